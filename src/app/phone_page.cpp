@@ -1,0 +1,89 @@
+#include "app/phone_page.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace kelf {
+
+int PhonePage::indexOf(const QObject *object) const
+{
+    for (int i = 0; i < kLines; ++i)
+        if (lines_[size_t(i)] == object)
+            return i;
+    return -1;
+}
+
+LineFormat PhonePage::format(int i) const
+{
+    const QLineEdit *l = line(i);
+    const QFont f = l->font();
+    return {l->text(), f.bold(), f.italic(), f.underline(), alignment(i)};
+}
+
+Page PhonePage::snapshot() const
+{
+    Page page;
+    for (int i = 0; i < kLines; ++i)
+        page[size_t(i)] = format(i);
+    return page;
+}
+
+namespace {
+template <typename Setter>
+void changeFont(QLineEdit *line, Setter set)
+{
+    QFont f = line->font();
+    set(f);
+    line->setFont(f);
+}
+} // namespace
+
+void PhonePage::setBold(int i, bool on)
+{
+    changeFont(line(i), [on](QFont &f) { f.setBold(on); });
+}
+
+void PhonePage::setItalic(int i, bool on)
+{
+    changeFont(line(i), [on](QFont &f) { f.setItalic(on); });
+}
+
+void PhonePage::setUnderline(int i, bool on)
+{
+    changeFont(line(i), [on](QFont &f) { f.setUnderline(on); });
+}
+
+int PhonePage::alignment(int i) const
+{
+    const Qt::Alignment a = line(i)->alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return AlignCenter;
+    if (a & (Qt::AlignRight | Qt::AlignTrailing))
+        return AlignRight;
+    return AlignLeft;
+}
+
+void PhonePage::setAlignment(int i, int alignment)
+{
+    const Qt::Alignment h = alignment == AlignCenter  ? Qt::AlignHCenter
+                            : alignment == AlignRight ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+    line(i)->setAlignment(h | Qt::AlignVCenter);
+}
+
+QColor PhonePage::background(int i) const { return line(i)->palette().color(QPalette::Base); }
+
+void PhonePage::setBackground(int i, const QColor &colour)
+{
+    QLineEdit *l = line(i);
+    if (l->palette().color(QPalette::Base) == colour)
+        return;
+    QPalette p = l->palette();
+    p.setColor(QPalette::Base, colour);
+    l->setPalette(p);
+}
+
+QColor PhonePage::windowBackground() { return QApplication::palette().color(QPalette::Base); }
+
+} // namespace kelf

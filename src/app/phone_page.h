@@ -1,0 +1,46 @@
+#pragma once
+
+#include "output/page_document.h"
+
+#include <QColor>
+
+#include <array>
+
+class QLineEdit;
+class QObject;
+
+namespace kelf {
+
+// The five display lines. The page has no storage of its own: every
+// attribute is read from and written to the line controls themselves.
+class PhonePage {
+public:
+    static constexpr int kLines = 5;
+    static constexpr int kLineLimit = 10;
+
+    explicit PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(lines) {}
+
+    QLineEdit *line(int i) const { return lines_[size_t(i)]; }
+    int indexOf(const QObject *object) const; // -1 when not a line
+
+    LineFormat format(int i) const;
+    Page snapshot() const;
+
+    void setBold(int i, bool on);
+    void setItalic(int i, bool on);
+    void setUnderline(int i, bool on);
+    int alignment(int i) const;
+    void setAlignment(int i, int alignment);
+
+    QColor background(int i) const;
+    void setBackground(int i, const QColor &colour);
+
+    // The window background colour that the lines return to.
+    static QColor windowBackground();
+    static QColor highlight() { return QColor(255, 0, 0); }
+
+private:
+    std::array<QLineEdit *, kLines> lines_;
+};
+
+} // namespace kelf

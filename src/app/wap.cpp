@@ -1,0 +1,162 @@
+#include "app/wap.h"
+
+#include "app/artwork.h"
+#include "app/controls.h"
+#include "output/page_writer.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/twips.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace kelf {
+
+namespace {
+
+ControlSpec displayLine(int index, int top)
+{
+    ControlSpec spec{QStringLiteral("Display(%1)").arg(index), ControlKind::TextBox, 150, top, 1110, 285};
+    spec.tabIndex = index;
+    spec.maxLength = PhonePage::kLineLimit;
+    spec.border = false;
+    return spec;
+}
+
+std::vector<ControlSpec> mainLayout()
+{
+    ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
+    text1.tabIndex = 17;
+    text1.caption = kDefaultPath;
+    return {
+        phoneTopImage(QStringLiteral("Image1"), 255, 120),
+        {QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410},
+        displayLine(0, 1275),
+        displayLine(1, 1560),
+        displayLine(2, 1800),
+        displayLine(3, 2085),
+        displayLine(4, 2370),
+        phoneBottomImage(QStringLiteral("Image2"), 255, 2640),
+        formatButton(QStringLiteral("Command1"), 1560, 120, 5),
+        formatButton(QStringLiteral("Command2"), 1920, 120, 6),
+        formatButton(QStringLiteral("Command3"), 1560, 480, 7),
+        formatButton(QStringLiteral("Command4"), 1920, 480, 8),
+        formatButton(QStringLiteral("Command5"), 1560, 840, 9),
+        formatButton(QStringLiteral("Command6"), 1920, 840, 10),
+        formatButton(QStringLiteral("Command9"), 1560, 1440, 13),
+        formatButton(QStringLiteral("Command10"), 1920, 1440, 14),
+        formatButton(QStringLiteral("Command7"), 1560, 1800, 11),
+        formatButton(QStringLiteral("Command8"), 1920, 1800, 12),
+        formatButton(QStringLiteral("Command12"), 1560, 2160, 16),
+        formatButton(QStringLiteral("Command11"), 1920, 2160, 15),
+        {QStringLiteral("BL"), ControlKind::Line, 1680, 240, 120, 0},
+        commandButton(QStringLiteral("Command13"), 1320, 2640, 18),
+        commandButton(QStringLiteral("Command14"), 1320, 3000, 19),
+        commandButton(QStringLiteral("Command15"), 1320, 3360, 20),
+        commandButton(QStringLiteral("Command16"), 1320, 3720, 21),
+        text1,
+    };
+}
+
+std::array<QLineEdit *, PhonePage::kLines> lines(const QHash<QString, QWidget *> &controls)
+{
+    std::array<QLineEdit *, PhonePage::kLines> result{};
+    for (int i = 0; i < PhonePage::kLines; ++i)
+        result[size_t(i)] = qobject_cast<QLineEdit *>(controls.value(QStringLiteral("Display(%1)").arg(i)));
+    return result;
+}
+
+} // namespace
+
+Wap::Wap(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      controls_(buildForm(this, mainLayout())),
+      page_(lines(controls_)),
+      monitor_(page_, dialogs, this),
+      formats_(page_)
+{
+    setObjectName(QStringLiteral("Wap"));
+    setWindowTitle(kApplicationTitle);
+    setWindowIcon(artwork::globeIcon());
+    setFont(windowFont());
+    // The surface has the colour behind text in text boxes, not the grey of
+    // dialogs and button faces.
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, surface.color(QPalette::Base));
+    setPalette(surface);
+    setAutoFillBackground(true);
+    resize(twipSize(2460, 4470));
+    setMouseTracking(true);
+
+    for (int i = 0; i < PhonePage::kLines; ++i) {
+        QLineEdit *line = page_.line(i);
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textChanged, this, [this, i] { monitor_.lineChanged(i); });
+        page_.setBackground(i, i == 0 ? QColor(Qt::white) : PhonePage::windowBackground());
+    }
+    connectButtons();
+    load();
+    Display(0)->setFocus(Qt::OtherFocusReason);
+}
+
+QLineEdit *Wap::Text1() const { return qobject_cast<QLineEdit *>(control(QStringLiteral("Text1"))); }
+
+QPushButton *Wap::button(int number) const
+{
+    return qobject_cast<QPushButton *>(control(QStringLiteral("Command%1").arg(number)));
+}
+
+void Wap::load()
+{
+    QFont underlined = button(5)->font();
+    underlined.setUnderline(true);
+    button(5)->setFont(underlined);
+}
+
+void Wap::connectButtons()
+{
+    static constexpr std::pair<int, FormatCommand> kArming[] = {
+        {1, FormatCommand::BoldOn},      {2, FormatCommand::BoldOff},      {3, FormatCommand::ItalicOn},
+        {4, FormatCommand::ItalicOff},   {5, FormatCommand::UnderlineOn},  {6, FormatCommand::UnderlineOff},
+        {7, FormatCommand::CenterOn},    {8, FormatCommand::CenterOff},    {9, FormatCommand::LeftOn},
+        {11, FormatCommand::RightOff},   {12, FormatCommand::RightOn},
+    };
+    for (const auto &[number, command] : kArming) {
+        const FormatCommand c = command;
+        connect(button(number), &QPushButton::clicked, this, [this, c] { formats_.arm(c); });
+    }
+    connect(button(10), &QPushButton::clicked, this, [this] { setWindowTitle(QStringLiteral("!?")); });
+    connect(button(13), &QPushButton::clicked, this,
+            [this] { writePageOnRequest(this, dialogs_, page_, *Text1()); });
+    connect(button(14), &QPushButton::clicked, this, [this] { fileChoice_.browse(this, dialogs_, *Text1()); });
+    connect(button(15), &QPushButton::clicked, this, [this] { help_.open(); });
+    connect(button(16), &QPushButton::clicked, this, [this] { askToEnd(); });
+}
+
+void Wap::askToEnd()
+{
+    if (dialogs_.askYesNo(this, kEndQuestion, kQuestionTitle))
+        endProgram();
+}
+
+bool Wap::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = page_.indexOf(watched);
+    if (index >= 0) {
+        if (event->type() == QEvent::MouseMove)
+            formats_.mouseOverLine(index);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            formats_.lineDoubleClicked(index);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Wap::mouseMoveEvent(QMouseEvent *event)
+{
+    formats_.mouseOverSurface();
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace kelf

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/phone_page.h"
+#include "editing/format_commands.h"
+#include "editing/line_input_monitor.h"
+#include "help/help_launcher.h"
+#include "output/output_file_choice.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kelf {
+
+class Dialogs;
+
+// The main window: the phone with its five display lines, the format
+// buttons, the write, browse, help and exit buttons and the path box. It
+// only routes events; the editing, output and help parts do the work.
+class Wap : public QWidget {
+    Q_OBJECT
+public:
+    explicit Wap(Dialogs &dialogs, QWidget *parent = nullptr);
+
+    QWidget *control(const QString &name) const { return controls_.value(name); }
+    QLineEdit *Display(int index) const { return page_.line(index); }
+    QLineEdit *Text1() const;
+    QPushButton *button(int number) const;
+
+    PhonePage &page() { return page_; }
+    LineInputMonitor &monitor() { return monitor_; }
+    FormatCommands &formats() { return formats_; }
+    OutputFileChoice &fileChoice() { return fileChoice_; }
+    HelpLauncher &help() { return help_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void load();
+    void connectButtons();
+    void askToEnd();
+
+    Dialogs &dialogs_;
+    QHash<QString, QWidget *> controls_;
+    PhonePage page_;
+    LineInputMonitor monitor_;
+    FormatCommands formats_;
+    OutputFileChoice fileChoice_;
+    HelpLauncher help_;
+};
+
+inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?");
+
+} // namespace kelf

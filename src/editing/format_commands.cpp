@@ -1,0 +1,93 @@
+#include "editing/format_commands.h"
+
+#include "app/phone_page.h"
+
+namespace kelf {
+
+namespace {
+using Member = bool PendingFlags::*;
+constexpr std::array<Member, kFormatCommands> kMembers{
+    &PendingFlags::PendingBoldOn,      &PendingFlags::PendingBoldOff,     &PendingFlags::PendingItalicOn,
+    &PendingFlags::PendingItalicOff,   &PendingFlags::PendingUnderlineOn, &PendingFlags::PendingUnderlineOff,
+    &PendingFlags::PendingCenterOn,    &PendingFlags::PendingCenterOff,   &PendingFlags::PendingLeftOn,
+    &PendingFlags::PendingLeftOff,     &PendingFlags::PendingRightOn,     &PendingFlags::PendingRightOff,
+};
+} // namespace
+
+bool &PendingFlags::operator[](FormatCommand command) { return this->*kMembers[size_t(command)]; }
+bool PendingFlags::operator[](FormatCommand command) const { return this->*kMembers[size_t(command)]; }
+
+bool PendingFlags::anyArmed() const
+{
+    for (Member m : kMembers)
+        if (this->*m)
+            return true;
+    return false;
+}
+
+void FormatCommands::lineDoubleClicked(int index)
+{
+    if (index < 0 || index >= PhonePage::kLines)
+        return;
+
+    // Each step applies and clears one armed command; an Off step runs after
+    // its On step, so a pair armed together leaves the style off.
+    struct FontStep {
+        FormatCommand command;
+        void (PhonePage::*set)(int, bool);
+        bool on;
+    };
+    static constexpr FontStep kFontSteps[] = {
+        {FormatCommand::BoldOn, &PhonePage::setBold, true},
+        {FormatCommand::BoldOff, &PhonePage::setBold, false},
+        {FormatCommand::ItalicOn, &PhonePage::setItalic, true},
+        {FormatCommand::ItalicOff, &PhonePage::setItalic, false},
+        {FormatCommand::UnderlineOn, &PhonePage::setUnderline, true},
+        {FormatCommand::UnderlineOff, &PhonePage::setUnderline, false},
+    };
+    for (const FontStep &step : kFontSteps) {
+        if (flags[step.command]) {
+            (page_.*step.set)(index, step.on);
+            flags[step.command] = false;
+        }
+    }
+
+    // The alignment buttons align the line, as their help texts promise.
+    // PendingLeftOff has no button and is never armed.
+    struct AlignStep {
+        FormatCommand command;
+        int alignment;
+    };
+    static constexpr AlignStep kAlignSteps[] = {
+        {FormatCommand::CenterOn, AlignCenter}, {FormatCommand::CenterOff, AlignLeft},
+        {FormatCommand::LeftOn, AlignLeft},     {FormatCommand::RightOn, AlignRight},
+        {FormatCommand::RightOff, AlignLeft},
+    };
+    for (const AlignStep &step : kAlignSteps) {
+        if (flags[step.command]) {
+            page_.setAlignment(index, step.alignment);
+            flags[step.command] = false;
+        }
+    }
+
+    resetColours();
+}
+
+void FormatCommands::mouseOverLine(int index)
+{
+    if (!flags.anyArmed() || index < 0 || index >= PhonePage::kLines)
+        return;
+    resetColours();
+    page_.setBackground(index, PhonePage::highlight());
+}
+
+void FormatCommands::mouseOverSurface() { resetColours(); }
+
+void FormatCommands::resetColours()
+{
+    const QColor background = PhonePage::windowBackground();
+    for (int i = 0; i < PhonePage::kLines; ++i)
+        page_.setBackground(i, background);
+}
+
+} // namespace kelf

@@ -1,0 +1,29 @@
+#include "help/help_launcher.h"
+
+#include "help/form1.h"
+
+namespace kelf {
+
+HelpLauncher::HelpLauncher() = default;
+
+// The help window has no owner: it outlives the main window's close box and
+// ends with the program.
+HelpLauncher::~HelpLauncher() = default;
+
+void HelpLauncher::open()
+{
+    if (!window_) {
+        window_ = new Form1;
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->show();
+        window_->activateWindow();
+        window_->focusStart();
+        return;
+    }
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace kelf

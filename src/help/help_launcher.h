@@ -1,0 +1,25 @@
+#pragma once
+
+#include "help/form1.h"
+
+#include <QPointer>
+
+namespace kelf {
+
+// The help button: one modeless help window with no owner. Pressing again
+// shows the open one unchanged; once closed, the next press makes a new one.
+class HelpLauncher {
+public:
+    HelpLauncher();
+    HelpLauncher(const HelpLauncher &) = delete;
+    HelpLauncher &operator=(const HelpLauncher &) = delete;
+    ~HelpLauncher();
+
+    void open();
+    Form1 *window() const { return window_; }
+
+private:
+    QPointer<Form1> window_;
+};
+
+} // namespace kelf

@@ -1,0 +1,29 @@
+#include "output/output_file_choice.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace kelf {
+
+FileDialogRequest OutputFileChoice::request() const
+{
+    FileDialogRequest r;
+    r.title = QStringLiteral("Date zum schreiben öffnen...");
+    r.filterDescription = QStringLiteral("Wap-Dateien");
+    r.filterPattern = QStringLiteral("*.wml");
+    r.defaultSuffix = QStringLiteral("wml");
+    r.fileName = fileName;
+    r.startFolder = QDir::rootPath();
+    return r;
+}
+
+void OutputFileChoice::browse(QWidget *parent, Dialogs &dialogs, QLineEdit &pathBox)
+{
+    const std::optional<QString> chosen = dialogs.openFile(parent, request());
+    if (!chosen)
+        return;
+    fileName = QDir::toNativeSeparators(*chosen);
+    pathBox.setText(fileName);
+}
+
+} // namespace kelf

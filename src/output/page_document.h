@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+namespace kelf {
+
+// Alignment values of a display line.
+enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+// What the page document needs to know about one display line.
+struct LineFormat {
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int alignment = AlignLeft;
+};
+
+using Page = std::array<LineFormat, 5>;
+
+inline const QByteArray kWmlSystemIdentifier = QByteArrayLiteral("http://www.wapforum.org/DTD/wml_1.1.xml");
+
+// The line's text as it goes into its paragraph. Plain printable ASCII stays
+// as it is; markup characters become entities, "$" (which starts a WML
+// variable) is doubled, and every other character becomes a decimal
+// character reference, so the file is pure ASCII and always well-formed.
+// Characters XML cannot carry at all become U+FFFD.
+QByteArray paragraphText(const QString &text);
+
+// The whole WML 1.1 document of a page, every line ending in CR LF.
+QByteArray pageDocument(const Page &page);
+
+} // namespace kelf

@@ -1,0 +1,54 @@
+#include "output/page_writer.h"
+
+#include "app/phone_page.h"
+#include "output/page_document.h"
+#include "toolkit/dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace kelf {
+
+WriteResult replaceFile(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return {false, QStringLiteral("Es ist kein Dateiname angegeben.")};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {false, QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.")};
+    if (info.exists()) {
+        // The rename below would replace even a file that must not be
+        // written; opening it for appending asks the system first and
+        // changes nothing.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return {false, probe.errorString()};
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {false, out.errorString()};
+    if (out.write(bytes) != bytes.size()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        return {false, reason};
+    }
+    if (!out.commit())
+        return {false, out.errorString()};
+    return {true, {}};
+}
+
+void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const PhonePage &page, const QLineEdit &pathBox)
+{
+    if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
+        return;
+    const QString path = pathBox.text();
+    const WriteResult result = replaceFile(path, pageDocument(page.snapshot()));
+    if (!result.ok)
+        dialogs.showMessage(parent, kWriteFailed + QLatin1Char('\n') + path + QLatin1Char('\n') + result.reason,
+                            kApplicationTitle);
+}
+
+} // namespace kelf

@@ -1,0 +1,58 @@
+#include "toolkit/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace kelf {
+
+bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.title);
+    // Qt's own dialog, so that it speaks the program's German whatever the
+    // desktop's language is.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterDescription, request.filterPattern));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+
+    const QFileInfo name(request.fileName);
+    const bool hasFolder = request.fileName.contains(QLatin1Char('/')) || request.fileName.contains(QLatin1Char('\\'));
+    dialog.setDirectory(hasFolder ? name.absolutePath() : request.startFolder);
+    if (!request.fileName.contains(QLatin1Char('*')))
+        dialog.selectFile(hasFolder ? name.fileName() : request.fileName);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void endProgram()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            window->close();
+    }
+    QCoreApplication::exit(0);
+}
+
+} // namespace kelf

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kelf {
+
+// The title that message boxes without a title of their own show.
+inline const QString kApplicationTitle = QStringLiteral("KELF");
+
+// Settings of one opening of the open-file dialog.
+struct FileDialogRequest {
+    QString title;
+    QString filterDescription; // the single entry of the file-type list
+    QString filterPattern;     // which names that entry lists
+    QString defaultSuffix;     // added to a name typed without extension
+    QString fileName;          // fills the name field; may carry a folder
+    QString startFolder;       // shown when fileName holds no folder
+};
+
+// The modal boxes and the file dialog. The program uses Qt's boxes; tests
+// answer them from a script so that nothing blocks.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Yes/No question, Yes the default, no icon. True when Yes was chosen.
+    virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title) = 0;
+
+    // Message with a single OK button; an empty title shows kApplicationTitle.
+    virtual void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
+
+    // Open-file dialog that also accepts a name that does not exist yet.
+    // The full path on confirmation, nothing on cancel.
+    virtual std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
+    void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) override;
+    std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
+};
+
+// Closes every window and leaves the event loop.
+void endProgram();
+
+} // namespace kelf

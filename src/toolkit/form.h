@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace kelf {
+
+enum class ControlKind { Button, PictureButton, TextBox, Label, Image, Rectangle, Line };
+
+struct FontSpec {
+    const char *family;
+    qreal points;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Draws a picture for a device pixel ratio: called once for 1x and once
+// for 2x, so pictures stay crisp on a scaled display.
+using PictureFunction = QPixmap (*)(qreal devicePixelRatio);
+
+// One control of a fixed form. Places and sizes are in twips; a line runs
+// from (left, top) to (left + width, top + height).
+struct ControlSpec {
+    QString name;
+    ControlKind kind;
+    int left, top, width, height;
+    int tabIndex = -1; // -1: takes no focus
+    QString caption;
+    std::optional<FontSpec> font; // none: the window's font
+    PictureFunction picture = nullptr;
+    int maxLength = 0;   // text boxes; 0 means no limit of its own
+    bool border = true;  // text boxes
+    bool wordWrap = false;           // labels
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // labels
+    QString accessibleName;          // picture buttons
+};
+
+QFont makeFont(const FontSpec &spec);
+// "MS Sans Serif" 8.25 pt, with a sans-serif stand-in where it is missing.
+QFont windowFont();
+
+// Builds the controls of a fixed form on a window: names, places, captions,
+// fonts, pictures and the keyboard order by tab index. Controls never move or
+// resize with the window. Buttons and text boxes lie above pictures, the
+// rectangle and the line; the rectangle and the line take no mouse events.
+QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSpec> &controls);
+
+} // namespace kelf

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "toolkit/dialogs.h"
+
+#include <QList>
+#include <deque>
+
+namespace kelf {
+
+// Answers the boxes and the file dialog from queues and records every call,
+// so that tests and benchmarks can run the handlers without blocking.
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Question, Message, OpenFile };
+    struct Call {
+        Kind kind;
+        QString text;
+        QString title;
+        FileDialogRequest request;
+    };
+
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
+    void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) override;
+    std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
+
+    // Queued answers; a question with none queued is answered No, a file
+    // dialog with none queued is cancelled.
+    std::deque<bool> answers;
+    std::deque<std::optional<QString>> files;
+    // When set, every question is answered with it and the queue is unused.
+    std::optional<bool> alwaysAnswer;
+
+    QList<Call> calls;
+
+    int count(Kind kind) const;
+    void clear() { calls.clear(); }
+};
+
+} // namespace kelf

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace kelf {
+
+// Window geometry is stated in twips (1/1440 inch). At 96 logical dots per
+// inch one pixel is 15 twips; every window converts through these helpers.
+constexpr int kTwipsPerPixel = 15;
+
+constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+inline QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+inline QSize twipSize(int width, int height) { return QSize(twipsToPixels(width), twipsToPixels(height)); }
+
+inline QPoint twipPoint(int left, int top) { return QPoint(twipsToPixels(left), twipsToPixels(top)); }
+
+} // namespace kelf
