@@ -27,11 +27,15 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
             return {false, probe.errorString()};
     }
 
+    // Unbuffered, so that a failing write is seen here: a failure while
+    // QSaveFile flushes its buffer inside commit() goes unreported in Qt 6.4
+    // and would leave a cut-off file in place of the old one.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, out.errorString()};
     if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
+        const QString reason = out.error() == QFileDevice::NoError ? QStringLiteral("Die Datei ist unvollständig.")
+                                                                   : out.errorString();
         out.cancelWriting();
         return {false, reason};
     }

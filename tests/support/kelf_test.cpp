@@ -1,0 +1,120 @@
+#include "support/kelf_test.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace kelf::test {
+
+MainWindow::MainWindow() : wap(std::make_unique<Wap>(dialogs)) {}
+
+MainWindow::~MainWindow()
+{
+    // The help window has no owner; do not let one outlive its test.
+    if (wap && wap->help().window())
+        delete wap->help().window();
+}
+
+bool MainWindow::showAndActivate()
+{
+    wap->show();
+    wap->activateWindow();
+    return QTest::qWaitForWindowActive(wap.get());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot prepare %s", qPrintable(path));
+}
+
+QMap<QString, QByteArray> folderSnapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(path));
+    }
+    return files;
+}
+
+ParsedPage parsePage(const QByteArray &document)
+{
+    ParsedPage page;
+    QXmlStreamReader xml(document);
+    ParsedLine current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("b"))
+                current.bold = true;
+            else if (name == QLatin1String("i"))
+                current.italic = true;
+            else if (name == QLatin1String("u"))
+                current.underline = true;
+            else if (name == QLatin1String("p")) {
+                current.align = xml.attributes().value(QLatin1String("align")).toString();
+                // WML doubles a literal "$"; read it back as the user typed it.
+                current.text = xml.readElementText().replace(QLatin1String("$$"), QLatin1String("$"));
+                page.lines.append(current);
+            }
+        } else if (xml.isEndElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("b"))
+                current.bold = false;
+            else if (name == QLatin1String("i"))
+                current.italic = false;
+            else if (name == QLatin1String("u"))
+                current.underline = false;
+        }
+    }
+    page.ok = !xml.hasError();
+    page.error = xml.errorString();
+    return page;
+}
+
+QString compileWithGateway(const QByteArray &document, QByteArray *wbxml)
+{
+    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("xml2wbxml"));
+    if (compiler.isEmpty())
+        return QStringLiteral("xml2wbxml is not installed");
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("page.wml"));
+    const QString out = dir.filePath(QStringLiteral("page.wbxml"));
+    writeFile(in, document);
+    QProcess p;
+    p.start(compiler, {QStringLiteral("-o"), out, in});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed() +
+               QStringLiteral(" (exit %1)").arg(p.exitCode());
+    if (wbxml)
+        *wbxml = readFile(out);
+    return {};
+}
+
+void movePointer(QWidget *widget, QPoint pos)
+{
+    QTest::mouseMove(widget, pos);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Let the X server deliver the motion.
+        QTest::qWait(30);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace kelf::test

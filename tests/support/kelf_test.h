@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/german.h"
+#include "app/wap.h"
+#include "toolkit/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QtTest>
+
+#include <memory>
+
+namespace kelf::test {
+
+// A main window answered by a script, shown and active.
+struct MainWindow {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Wap> wap;
+
+    MainWindow();
+    ~MainWindow();
+    bool showAndActivate();
+};
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// Every file below a folder with its bytes, to show that nothing changed.
+QMap<QString, QByteArray> folderSnapshot(const QString &folder);
+
+// Parses a page document; on success returns the texts of its paragraphs and
+// the formats around them, on failure an error.
+struct ParsedLine {
+    QString text;
+    bool bold = false, italic = false, underline = false;
+    QString align;
+};
+struct ParsedPage {
+    bool ok = false;
+    QString error;
+    QList<ParsedLine> lines;
+};
+ParsedPage parsePage(const QByteArray &document);
+
+// Compiles a document with the WML compiler that WAP gateways use. Empty
+// on success, the compiler's complaint otherwise.
+QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr);
+
+// A moved pointer reaches the widget at once offscreen, but through the X
+// server on xcb: wait for what the move must cause.
+void movePointer(QWidget *widget, QPoint pos = QPoint());
+
+} // namespace kelf::test
+
+// Like QTEST_MAIN, with the program's German interface.
+#define KELF_TEST_MAIN(TestObject)                                                                                \
+    int main(int argc, char *argv[])                                                                              \
+    {                                                                                                             \
+        QApplication app(argc, argv);                                                                             \
+        if (!kelf::installGermanInterface(app))                                                                   \
+            qWarning("Qt's German translations are missing");                                                     \
+        TestObject tc;                                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                \
+        return QTest::qExec(&tc, argc, argv);                                                                     \
+    }
