@@ -1,0 +1,231 @@
+#include "support/kelf_test.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kelf;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpState();
+    void geometry_data();
+    void geometry();
+    void faces();
+    void tabCycle();
+    void enterAndEscapeInALineDoNothing();
+    void enterPressesAFocusedButton();
+    void command10SetsTheCaption();
+    void exitQuestionNo();
+    void exitQuestionYesClosesEverything();
+    void resizingMovesNothing();
+};
+
+void MainWindowTest::startUpState()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QCOMPARE(w.wap->windowTitle(), QStringLiteral("KELF"));
+    QCOMPARE(w.wap->objectName(), QStringLiteral("Wap"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    QVERIFY(w.wap->button(5)->font().underline());
+    QVERIFY(!w.wap->button(6)->font().underline());
+    QCOMPARE(w.wap->page().background(0), QColor(Qt::white));
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(w.wap->page().background(i), base);
+    QCOMPARE(w.wap->palette().color(QPalette::Window), base);
+    QVERIFY(w.wap->help().window() == nullptr);
+    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(w.wap->size(), QSize(164, 298));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(w.wap->Display(i)->text(), QString());
+        QCOMPARE(w.wap->Display(i)->maxLength(), 10);
+        QVERIFY(!w.wap->Display(i)->hasFrame());
+    }
+    QVERIFY(!w.wap->windowIcon().isNull());
+    const QList<QSize> sizes = w.wap->windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)));
+}
+
+void MainWindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    const struct {
+        const char *name;
+        int l, t, w, h;
+    } table[] = {
+        {"Image1", 255, 120, 900, 1140},      {"Shape1", 135, 1260, 1140, 1410},
+        {"Display(0)", 150, 1275, 1110, 285}, {"Display(1)", 150, 1560, 1110, 285},
+        {"Display(2)", 150, 1800, 1110, 285}, {"Display(3)", 150, 2085, 1110, 285},
+        {"Display(4)", 150, 2370, 1110, 285}, {"Image2", 255, 2640, 885, 1230},
+        {"Command1", 1560, 120, 375, 375},    {"Command2", 1920, 120, 375, 375},
+        {"Command3", 1560, 480, 375, 375},    {"Command4", 1920, 480, 375, 375},
+        {"Command5", 1560, 840, 375, 375},    {"Command6", 1920, 840, 375, 375},
+        {"Command9", 1560, 1440, 375, 375},   {"Command10", 1920, 1440, 375, 375},
+        {"Command7", 1560, 1800, 375, 375},   {"Command8", 1920, 1800, 375, 375},
+        {"Command12", 1560, 2160, 375, 375},  {"Command11", 1920, 2160, 375, 375},
+        {"Command13", 1320, 2640, 975, 255},  {"Command14", 1320, 3000, 975, 255},
+        {"Command15", 1320, 3360, 975, 255},  {"Command16", 1320, 3720, 975, 255},
+        {"Text1", 240, 4080, 2055, 285},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.l, row.t, row.w, row.h);
+}
+
+void MainWindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    test::MainWindow w;
+    QWidget *control = w.wap->control(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QVERIFY(control->isVisibleTo(w.wap.get()));
+}
+
+void MainWindowTest::faces()
+{
+    test::MainWindow w;
+    auto caption = [&](int n) { return w.wap->button(n)->text(); };
+    QCOMPARE(caption(1), QStringLiteral("B"));
+    QCOMPARE(caption(2), QStringLiteral("B"));
+    QCOMPARE(caption(3), QStringLiteral("I"));
+    QCOMPARE(caption(4), QStringLiteral("I"));
+    QCOMPARE(caption(5), QStringLiteral("U"));
+    QCOMPARE(caption(6), QStringLiteral("U"));
+    QCOMPARE(caption(13), QStringLiteral("S&chreiben"));
+    QCOMPARE(caption(14), QStringLiteral("&Suchen..."));
+    QCOMPARE(caption(15), QStringLiteral("&Hilfe"));
+    QCOMPARE(caption(16), QStringLiteral("&Ende"));
+    QVERIFY(w.wap->button(1)->font().bold());
+    QVERIFY(!w.wap->button(2)->font().bold());
+    QVERIFY(w.wap->button(3)->font().italic());
+    QCOMPARE(w.wap->button(3)->font().family(), QStringLiteral("Times New Roman"));
+    QVERIFY(!w.wap->button(4)->font().italic());
+    QCOMPARE(w.wap->button(4)->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(w.wap->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(w.wap->font().pointSizeF(), 8.25);
+    for (int n = 7; n <= 12; ++n) {
+        QCOMPARE(caption(n), QString());
+        QVERIFY(!w.wap->button(n)->icon().isNull());
+        QCOMPARE(w.wap->button(n)->iconSize(), QSize(16, 16));
+        QVERIFY(!w.wap->button(n)->accessibleName().isEmpty());
+    }
+    auto *image1 = qobject_cast<QLabel *>(w.wap->control("Image1"));
+    auto *image2 = qobject_cast<QLabel *>(w.wap->control("Image2"));
+    QCOMPARE(image1->pixmap().deviceIndependentSize().toSize(), QSize(60, 76));
+    QCOMPARE(image2->pixmap().deviceIndependentSize().toSize(), QSize(59, 82));
+    // The frame and the short line never take the mouse.
+    QVERIFY(w.wap->control("Shape1")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(w.wap->control("BL")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(w.wap->button(1)->geometry().contains(w.wap->control("BL")->geometry()));
+    // No button reacts to Enter or Escape on the window's behalf.
+    for (int n = 1; n <= 16; ++n)
+        QVERIFY(!w.wap->button(n)->isDefault());
+}
+
+void MainWindowTest::tabCycle()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    const QStringList expected{"Display(1)", "Display(2)", "Display(3)", "Display(4)", "Command1",  "Command2",
+                               "Command3",   "Command4",   "Command5",   "Command6",   "Command7",  "Command8",
+                               "Command9",   "Command10",  "Command11",  "Command12",  "Text1",     "Command13",
+                               "Command14",  "Command15",  "Command16",  "Display(0)"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+    QVERIFY(w.dialogs.calls.isEmpty());
+}
+
+void MainWindowTest::enterAndEscapeInALineDoNothing()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::keyClicks(w.wap->Display(0), QStringLiteral("abc"));
+    QTest::keyClick(w.wap->Display(0), Qt::Key_Return);
+    QTest::keyClick(w.wap->Display(0), Qt::Key_Enter);
+    QTest::keyClick(w.wap->Display(0), Qt::Key_Escape);
+    QTest::qWait(150); // an animated click would have landed by now
+    QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("abc"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    QVERIFY(w.dialogs.calls.isEmpty());
+    QCOMPARE(w.wap->windowTitle(), QStringLiteral("KELF"));
+    QVERIFY(w.wap->isVisible());
+}
+
+void MainWindowTest::enterPressesAFocusedButton()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    w.wap->button(10)->setFocus();
+    QTest::keyClick(w.wap->button(10), Qt::Key_Return);
+    QTRY_COMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
+}
+
+void MainWindowTest::command10SetsTheCaption()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->button(10), Qt::LeftButton);
+    QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
+    QVERIFY(!w.wap->formats().flags.anyArmed());
+    QTest::mouseClick(w.wap->button(10), Qt::LeftButton);
+    QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
+    // Arms nothing, so no line turns red under the pointer.
+    test::movePointer(w.wap->Display(2));
+    QCOMPARE(w.wap->page().background(2), QApplication::palette().color(QPalette::Base));
+}
+
+void MainWindowTest::exitQuestionNo()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::keyClicks(w.wap->Display(0), QStringLiteral("Seite"));
+    QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
+    w.dialogs.answers = {false};
+    QTest::mouseClick(w.wap->button(16), Qt::LeftButton);
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QCOMPARE(w.dialogs.calls[0].text, QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?"));
+    QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("Sicherheitsfrage"));
+    QVERIFY(w.wap->isVisible());
+    QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("Seite"));
+    QVERIFY(w.wap->formats().flags.PendingBoldOn);
+}
+
+void MainWindowTest::exitQuestionYesClosesEverything()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->button(15), Qt::LeftButton);
+    QPointer<QWidget> help = w.wap->help().window();
+    QVERIFY(help && help->isVisible());
+    w.dialogs.answers = {true};
+    QTest::keyClick(w.wap->focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(!w.wap->isVisible());
+    QVERIFY(!help || !help->isVisible());
+    QCOMPARE(w.dialogs.calls.size(), 1);
+}
+
+void MainWindowTest::resizingMovesNothing()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QHash<QString, QRect> before;
+    for (QWidget *child : w.wap->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        before.insert(child->objectName(), child->geometry());
+    w.wap->resize(600, 700);
+    QTRY_COMPARE(w.wap->size(), QSize(600, 700));
+    for (QWidget *child : w.wap->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        QCOMPARE(child->geometry(), before.value(child->objectName()));
+}
+
+KELF_TEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

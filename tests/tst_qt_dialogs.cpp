@@ -1,0 +1,136 @@
+#include "support/kelf_test.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace kelf;
+
+namespace {
+
+// Runs inspect on the next modal window once it is up, from inside its own
+// event loop; inspect must close it.
+void whenModalOpens(std::function<void(QWidget *)> inspect)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect(modal);
+    });
+    timer->start();
+}
+
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+};
+
+QString plain(const QAbstractButton *b) { return b ? b->text().remove(QLatin1Char('&')) : QString(); }
+
+BoxSeen look(QWidget *modal)
+{
+    BoxSeen seen;
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton *b : box->buttons())
+        seen.buttons << plain(b);
+    seen.buttons.sort();
+    seen.defaultButton = plain(box->defaultButton());
+    seen.escapeButton = plain(box->escapeButton());
+    return seen;
+}
+
+void press(QWidget *modal, const QString &label)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    for (QAbstractButton *b : box->buttons())
+        if (plain(b) == label)
+            QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exitQuestionIsARealYesNoBox();
+    void writeQuestionAndFailureMessage();
+};
+
+void QtDialogsTest::exitQuestionIsARealYesNoBox()
+{
+    QtDialogs dialogs;
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+
+    BoxSeen seen;
+    whenModalOpens([&](QWidget *modal) {
+        seen = look(modal);
+        press(modal, QStringLiteral("Nein"));
+    });
+    QTest::mouseClick(wap.button(16), Qt::LeftButton);
+
+    QCOMPARE(seen.title, QStringLiteral("Sicherheitsfrage"));
+    QCOMPARE(seen.text, QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, (QStringList{"Ja", "Nein"}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("Ja"));
+    QCOMPARE(seen.escapeButton, QStringLiteral("Nein"));
+    QVERIFY(wap.isVisible());
+}
+
+void QtDialogsTest::writeQuestionAndFailureMessage()
+{
+    QtDialogs dialogs;
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("missing/index.wml"));
+    wap.Text1()->setText(bad);
+
+    BoxSeen question, failure;
+    whenModalOpens([&](QWidget *modal) {
+        question = look(modal);
+        whenModalOpens([&](QWidget *next) {
+            failure = look(next);
+            press(next, QStringLiteral("OK"));
+        });
+        // Enter takes the default button, Yes.
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    QTRY_VERIFY(!failure.title.isEmpty());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(question.title, QStringLiteral("Sicherheitsfrage"));
+    QVERIFY(question.text.startsWith(QStringLiteral("Falls sie eine bereits vorhandene Datei")));
+    QCOMPARE(question.icon, QMessageBox::NoIcon);
+    QCOMPARE(question.buttons, (QStringList{"Ja", "Nein"}));
+    QCOMPARE(question.defaultButton, QStringLiteral("Ja"));
+
+    QCOMPARE(failure.title, QStringLiteral("KELF"));
+    QVERIFY(failure.text.startsWith(QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + bad));
+    QCOMPARE(failure.buttons, QStringList{"OK"});
+}
+
+KELF_TEST_MAIN(QtDialogsTest)
+#include "tst_qt_dialogs.moc"
