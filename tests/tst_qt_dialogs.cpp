@@ -72,6 +72,7 @@ class QtDialogsTest : public QObject {
 private slots:
     void exitQuestionIsARealYesNoBox();
     void writeQuestionAndFailureMessage();
+    void pageFullMessage();
 };
 
 void QtDialogsTest::exitQuestionIsARealYesNoBox()
@@ -130,6 +131,28 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
     QCOMPARE(failure.title, QStringLiteral("KELF"));
     QVERIFY(failure.text.startsWith(QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + bad));
     QCOMPARE(failure.buttons, QStringList{"OK"});
+}
+
+void QtDialogsTest::pageFullMessage()
+{
+    QtDialogs dialogs;
+    Wap wap(dialogs);
+    wap.show();
+    wap.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wap));
+    test::type(QStringLiteral("0123456789").repeated(4));
+    QCOMPARE(QApplication::focusWidget(), wap.Display(4));
+
+    BoxSeen seen;
+    whenModalOpens([&](QWidget *modal) {
+        seen = look(modal);
+        press(modal, QStringLiteral("OK"));
+    });
+    test::type(QStringLiteral("0123456789"));
+    QCOMPARE(seen.title, QStringLiteral("KELF"));
+    QCOMPARE(seen.text, QStringLiteral("Sorry, Seite voll!"));
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QCOMPARE(wap.focusWidget(), wap.Display(4));
 }
 
 KELF_TEST_MAIN(QtDialogsTest)

@@ -107,6 +107,21 @@ QString compileWithGateway(const QByteArray &document, QByteArray *wbxml)
     return {};
 }
 
+void type(const QString &keys)
+{
+    for (const QChar ch : keys) {
+        QWidget *w = QApplication::focusWidget();
+        if (ch.unicode() < 0x80 && ch.isPrint()) {
+            QTest::keyClick(w, char(ch.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 void movePointer(QWidget *widget, QPoint pos)
 {
     QTest::mouseMove(widget, pos);

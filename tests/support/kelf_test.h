@@ -47,6 +47,10 @@ ParsedPage parsePage(const QByteArray &document);
 // on success, the compiler's complaint otherwise.
 QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr);
 
+// Types as a user does: every key goes to whatever has the focus now. Any
+// character, ASCII or not, arrives as the key's text.
+void type(const QString &keys);
+
 // A moved pointer reaches the widget at once offscreen, but through the X
 // server on xcb: wait for what the move must cause.
 void movePointer(QWidget *widget, QPoint pos = QPoint());

@@ -1,0 +1,267 @@
+#include "support/kelf_test.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kelf;
+
+namespace {
+
+QColor base() { return QApplication::palette().color(QPalette::Base); }
+const QColor kRed(255, 0, 0);
+
+// "C<n>" clicks Command<n>, "D<i>" double-clicks Display(<i>).
+void run(Wap &wap, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const int n = step.mid(1).toInt();
+        if (step.startsWith(QLatin1Char('C')))
+            QTest::mouseClick(wap.button(n), Qt::LeftButton);
+        else
+            QTest::mouseDClick(wap.Display(n), Qt::LeftButton);
+    }
+}
+
+QString formatOf(const Wap &wap, int i)
+{
+    const QFont f = wap.Display(i)->font();
+    return QString(f.bold() ? "b" : "") + (f.italic() ? "i" : "") + (f.underline() ? "u" : "");
+}
+
+QString alignmentsOf(Wap &wap)
+{
+    QString out;
+    for (int i = 0; i < 5; ++i)
+        out += "LRC"[wap.page().alignment(i)];
+    return out;
+}
+
+QStringList armedFlags(const PendingFlags &f)
+{
+    const char *names[] = {"BoldOn", "BoldOff", "ItalicOn", "ItalicOff", "UnderlineOn", "UnderlineOff",
+                           "CenterOn", "CenterOff", "LeftOn", "LeftOff", "RightOn", "RightOff"};
+    QStringList armed;
+    for (int c = 0; c < kFormatCommands; ++c)
+        if (f[FormatCommand(c)])
+            armed << QString::fromLatin1(names[c]);
+    return armed;
+}
+
+QList<QColor> colours(Wap &wap)
+{
+    QList<QColor> c;
+    for (int i = 0; i < 5; ++i)
+        c << wap.page().background(i);
+    return c;
+}
+
+QList<QColor> redAt(int line)
+{
+    QList<QColor> c(5, base());
+    if (line >= 0)
+        c[line] = kRed;
+    return c;
+}
+
+} // namespace
+
+class FormatCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonSequences_data();
+    void buttonSequences();
+    void eachButtonArmsItsOwnFlagOnly_data();
+    void eachButtonArmsItsOwnFlagOnly();
+    void highlightFollowsThePointer();
+    void noHighlightWhileNothingIsArmed();
+    void doubleClickResetsColoursIncludingLineZero();
+    void formatsReachTheFileAndSurviveEditing();
+};
+
+void FormatCommandsTest::buttonSequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QString>("alignments");
+    QTest::addColumn<QStringList>("armed");
+
+    const QStringList plain{"", "", "", "", ""};
+    auto with = [&](int line, const char *f) {
+        QStringList l = plain;
+        l[line] = QString::fromLatin1(f);
+        return l;
+    };
+    QTest::newRow("bold") << QStringList{"C1", "D2"} << with(2, "b") << "LLLLL" << QStringList{};
+    QTest::newRow("bold pair") << QStringList{"C1", "C2", "D0"} << plain << "LLLLL" << QStringList{};
+    QTest::newRow("two clicks, two double-clicks") << QStringList{"C1", "C1", "D0", "D3"} << with(0, "b") << "LLLLL"
+                                                   << QStringList{};
+    QTest::newRow("bold and italic at once") << QStringList{"C1", "C3", "D4"} << with(4, "bi") << "LLLLL"
+                                             << QStringList{};
+    QTest::newRow("underline") << QStringList{"C5", "D1"} << with(1, "u") << "LLLLL" << QStringList{};
+    QTest::newRow("all three, then all off") << QStringList{"C1", "C3", "C5", "D0", "C2", "C4", "C6", "D0"} << plain
+                                             << "LLLLL" << QStringList{};
+    QTest::newRow("italic pair") << QStringList{"C3", "C4", "D1"} << plain << "LLLLL" << QStringList{};
+    QTest::newRow("nothing armed") << QStringList{"D2"} << plain << "LLLLL" << QStringList{};
+    QTest::newRow("armed, not yet applied") << QStringList{"C1", "C7"} << plain << "LLLLL"
+                                            << QStringList{"BoldOn", "CenterOn"};
+    QTest::newRow("centre") << QStringList{"C7", "D1"} << plain << "LCLLL" << QStringList{};
+    QTest::newRow("right") << QStringList{"C12", "D2"} << plain << "LLRLL" << QStringList{};
+    QTest::newRow("centre, then struck centre") << QStringList{"C7", "D0", "C8", "D0"} << plain << "LLLLL"
+                                                << QStringList{};
+    QTest::newRow("right, then struck right") << QStringList{"C12", "D3", "C11", "D3"} << plain << "LLLLL"
+                                              << QStringList{};
+    QTest::newRow("right, then left") << QStringList{"C12", "D3", "C9", "D3"} << plain << "LLLLL" << QStringList{};
+    QTest::newRow("centre and right together: right wins") << QStringList{"C7", "C12", "D0"} << plain << "RLLLL"
+                                                           << QStringList{};
+    QTest::newRow("Command10 arms nothing") << QStringList{"C12", "D1", "C10", "D1"} << plain << "LRLLL"
+                                            << QStringList{};
+    QTest::newRow("bold and centre together") << QStringList{"C1", "C7", "D2"} << with(2, "b") << "LLCLL"
+                                              << QStringList{};
+}
+
+void FormatCommandsTest::buttonSequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, formats);
+    QFETCH(QString, alignments);
+    QFETCH(QStringList, armed);
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    run(*w.wap, steps);
+    QStringList got;
+    for (int i = 0; i < 5; ++i)
+        got << formatOf(*w.wap, i);
+    QCOMPARE(got, formats);
+    QCOMPARE(alignmentsOf(*w.wap), alignments);
+    QCOMPARE(armedFlags(w.wap->formats().flags), armed);
+    QVERIFY(w.dialogs.calls.isEmpty());
+}
+
+void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("flag");
+    const std::pair<int, const char *> rows[] = {
+        {1, "BoldOn"},       {2, "BoldOff"},   {3, "ItalicOn"},  {4, "ItalicOff"},
+        {5, "UnderlineOn"},  {6, "UnderlineOff"}, {7, "CenterOn"}, {8, "CenterOff"},
+        {9, "LeftOn"},       {11, "RightOff"}, {12, "RightOn"},
+    };
+    for (const auto &[button, flag] : rows)
+        QTest::newRow(flag) << button << QString::fromLatin1(flag);
+}
+
+void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly()
+{
+    QFETCH(int, button);
+    QFETCH(QString, flag);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->button(button), Qt::LeftButton);
+    QCOMPARE(armedFlags(w.wap->formats().flags), QStringList{flag});
+    // A second click never disarms.
+    QTest::mouseClick(w.wap->button(button), Qt::LeftButton);
+    QCOMPARE(armedFlags(w.wap->formats().flags), QStringList{flag});
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(formatOf(*w.wap, i), QString());
+    QCOMPARE(colours(*w.wap)[0], QColor(Qt::white)); // nothing visible changed
+}
+
+void FormatCommandsTest::highlightFollowsThePointer()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+
+    test::movePointer(wap.Display(2));
+    QTRY_COMPARE(colours(wap), redAt(2));
+    test::movePointer(wap.Display(3), QPoint(20, 5));
+    QTRY_COMPARE(colours(wap), redAt(3));
+
+    // Buttons, the path box and the phone pictures take their own moves.
+    test::movePointer(wap.button(5));
+    test::movePointer(wap.control("Image2"), QPoint(30, 40));
+    test::movePointer(wap.Text1());
+    test::movePointer(wap.button(1), wap.control("BL")->geometry().center() - wap.button(1)->pos());
+    QCOMPARE(colours(wap), redAt(3));
+
+    test::movePointer(wap.Display(1), QPoint(30, 8));
+    QTRY_COMPARE(colours(wap), redAt(1));
+    // The frame around the lines belongs to the surface.
+    const QRect frame = wap.control("Shape1")->geometry();
+    test::movePointer(&wap, QPoint(frame.left(), frame.center().y()));
+    QTRY_COMPARE(colours(wap), redAt(-1));
+
+    test::movePointer(wap.Display(0), QPoint(40, 9));
+    QTRY_COMPARE(colours(wap), redAt(0));
+    test::movePointer(&wap, QPoint(3, 3));
+    QTRY_COMPARE(colours(wap), redAt(-1));
+    QVERIFY(wap.formats().flags.PendingBoldOn);
+}
+
+void FormatCommandsTest::noHighlightWhileNothingIsArmed()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::movePointer(wap.Display(3));
+    test::movePointer(wap.Display(4), QPoint(10, 10));
+    QTest::qWait(50);
+    QCOMPARE(colours(wap)[3], base());
+    QCOMPARE(colours(wap)[4], base());
+
+    // After an applied alignment command nothing stays armed either.
+    QTest::mouseClick(wap.button(7), Qt::LeftButton);
+    test::movePointer(wap.Display(2));
+    QTRY_COMPARE(colours(wap), redAt(2));
+    QTest::mouseDClick(wap.Display(2), Qt::LeftButton);
+    QCOMPARE(colours(wap), redAt(-1));
+    test::movePointer(wap.Display(1), QPoint(12, 6));
+    test::movePointer(wap.Display(3), QPoint(14, 7));
+    QTest::qWait(50);
+    QCOMPARE(colours(wap), redAt(-1));
+}
+
+void FormatCommandsTest::doubleClickResetsColoursIncludingLineZero()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QCOMPARE(w.wap->page().background(0), QColor(Qt::white));
+    QTest::mouseDClick(w.wap->Display(3), Qt::LeftButton);
+    QCOMPARE(colours(*w.wap), redAt(-1));
+}
+
+void FormatCommandsTest::formatsReachTheFileAndSurviveEditing()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QTest::keyClicks(wap.Display(0), QStringLiteral("Handy"));
+    run(wap, {"C1", "D0", "C3", "C5", "D1", "C7", "D2", "C12", "D3"});
+    QVERIFY(wap.Display(0)->font().bold());
+    // Edited afterwards: the format stays with the line.
+    QTest::keyClicks(wap.Display(0), QStringLiteral("!"));
+    QTest::keyClicks(wap.Display(1), QStringLiteral("Info"));
+    QTest::keyClicks(wap.Display(2), QStringLiteral("Mitte"));
+    QTest::keyClicks(wap.Display(3), QStringLiteral("rechts"));
+    QVERIFY(wap.Display(0)->font().bold());
+    QCOMPARE(wap.Display(2)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    QTemporaryDir dir;
+    wap.Text1()->setText(dir.filePath("page.wml"));
+    w.dialogs.answers = {true};
+    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    const QByteArray file = test::readFile(dir.filePath("page.wml"));
+    QVERIFY2(file.contains("<card id=\"Hauptteil\" title=\"Hauptseite \">\r\n"
+                           "<b>\r\n<p align=\"left\">Handy!</p>\r\n</b>\r\n"
+                           "<i>\r\n<u>\r\n<p align=\"left\">Info</p>\r\n</u>\r\n</i>\r\n"
+                           "<p align=\"center\">Mitte</p>\r\n"
+                           "<p align=\"right\">rechts</p>\r\n"
+                           "<p align=\"left\"></p>\r\n</card></wml>\r\n"),
+             file.constData());
+}
+
+KELF_TEST_MAIN(FormatCommandsTest)
+#include "tst_format_commands.moc"
