@@ -1,6 +1,10 @@
 #include "support/kelf_test.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,6 +77,7 @@ private slots:
     void exitQuestionIsARealYesNoBox();
     void writeQuestionAndFailureMessage();
     void pageFullMessage();
+    void fileDialog();
 };
 
 void QtDialogsTest::exitQuestionIsARealYesNoBox()
@@ -153,6 +158,109 @@ void QtDialogsTest::pageFullMessage()
     QCOMPARE(seen.text, QStringLiteral("Sorry, Seite voll!"));
     QCOMPARE(seen.buttons, QStringList{"OK"});
     QCOMPARE(wap.focusWidget(), wap.Display(4));
+}
+
+namespace {
+
+struct DialogSeen {
+    QString title, directory, fileName, suffix;
+    QStringList filters, listed, labels;
+    QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+};
+
+DialogSeen lookAtDialog(QWidget *modal)
+{
+    DialogSeen seen;
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog)
+        return seen;
+    seen.title = dialog->windowTitle();
+    seen.directory = dialog->directory().absolutePath();
+    seen.fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+    seen.suffix = dialog->defaultSuffix();
+    seen.filters = dialog->nameFilters();
+    seen.mode = dialog->fileMode();
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        seen.labels << label->text();
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+    // The folder is read in the background.
+    QDeadlineTimer deadline(5000);
+    while (list->model()->rowCount(list->rootIndex()) == 0 && !deadline.hasExpired())
+        QTest::qWait(20);
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        seen.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    return seen;
+}
+
+void typeNameAndConfirm(QWidget *modal, const QString &name)
+{
+    auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // The dialog selects the preset name once it has read the folder; let
+    // that settle before typing over it.
+    QTest::qWait(200);
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
+void QtDialogsTest::fileDialog()
+{
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("seite.wml"), "x");
+    test::writeFile(dir.filePath("notiz.txt"), "x");
+
+    QtDialogs dialogs;
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+
+    // First opening: the root folder, the wildcard name, the single filter.
+    DialogSeen first;
+    whenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        first.title = dialog->windowTitle();
+        first.directory = dialog->directory().absolutePath();
+        first.filters = dialog->nameFilters();
+        first.suffix = dialog->defaultSuffix();
+        first.mode = dialog->fileMode();
+        first.fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QCOMPARE(first.title, QStringLiteral("Date zum schreiben öffnen..."));
+    QCOMPARE(first.directory, QDir(QDir::rootPath()).absolutePath());
+    QCOMPARE(first.filters, QStringList{"Wap-Dateien (*.wml)"});
+    QCOMPARE(first.suffix, QStringLiteral("wml"));
+    QCOMPARE(first.mode, QFileDialog::AnyFile);
+    QCOMPARE(first.fileName, QStringLiteral("*.wml"));
+    QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml")); // cancelled
+
+    // Confirming an existing file.
+    wap.fileChoice().fileName = dir.filePath("irgendwas.wml");
+    DialogSeen inFolder;
+    whenModalOpens([&](QWidget *modal) {
+        inFolder = lookAtDialog(modal);
+        typeNameAndConfirm(modal, QStringLiteral("seite.wml"));
+    });
+    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QCOMPARE(inFolder.directory, QDir(dir.path()).absolutePath());
+    QCOMPARE(inFolder.fileName, QStringLiteral("irgendwas.wml"));
+    QCOMPARE(inFolder.listed, QStringList{"seite.wml"});
+    QVERIFY2(inFolder.labels.contains(QStringLiteral("Dateien des Typs:")), qPrintable(inFolder.labels.join('|')));
+    QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("seite.wml")));
+
+    // A new name without extension gets ".wml"; the opening starts in the last file's folder.
+    DialogSeen second;
+    whenModalOpens([&](QWidget *modal) {
+        second = lookAtDialog(modal);
+        typeNameAndConfirm(modal, QStringLiteral("neu"));
+    });
+    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QCOMPARE(second.fileName, QStringLiteral("seite.wml"));
+    QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("neu.wml")));
+    QVERIFY(!QFile::exists(dir.filePath("neu.wml")));
 }
 
 KELF_TEST_MAIN(QtDialogsTest)

@@ -38,8 +38,7 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequ
     const QFileInfo name(request.fileName);
     const bool hasFolder = request.fileName.contains(QLatin1Char('/')) || request.fileName.contains(QLatin1Char('\\'));
     dialog.setDirectory(hasFolder ? name.absolutePath() : request.startFolder);
-    if (!request.fileName.contains(QLatin1Char('*')))
-        dialog.selectFile(hasFolder ? name.fileName() : request.fileName);
+    dialog.selectFile(hasFolder ? name.fileName() : request.fileName);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
