@@ -124,6 +124,11 @@ void type(const QString &keys)
 
 void movePointer(QWidget *widget, QPoint pos)
 {
+    if (pos.isNull())
+        pos = widget->rect().center();
+    // The toolkit drops a move to where the pointer already is.
+    if (QCursor::pos() == widget->mapToGlobal(pos))
+        QTest::mouseMove(widget, pos + QPoint(1, 0));
     QTest::mouseMove(widget, pos);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Let the X server deliver the motion.

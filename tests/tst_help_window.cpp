@@ -1,0 +1,327 @@
+#include "help/form1.h"
+#include "support/kelf_test.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kelf;
+
+namespace {
+
+struct HelpWindow {
+    test::MainWindow main;
+    Form1 *form = nullptr;
+
+    bool open()
+    {
+        if (!main.showAndActivate())
+            return false;
+        QTest::mouseClick(main.wap->button(15), Qt::LeftButton);
+        form = main.wap->help().window();
+        return form && QTest::qWaitForWindowExposed(form);
+    }
+    QString helps() const { return form->Helps()->text(); }
+    QPushButton *button(const QString &name) const { return qobject_cast<QPushButton *>(form->control(name)); }
+};
+
+const QString kBold = QStringLiteral(
+    "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen.");
+const QString kItalic = QStringLiteral(
+    "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen.");
+
+} // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void freshWindow();
+    void geometry_data();
+    void geometry();
+    void hoverTexts_data();
+    void hoverTexts();
+    void command3ExplainsItselfOnClickOnly();
+    void surfaceLabelsAndCommand17ChangeNothing();
+    void openTwiceCloseAndReopen();
+    void mockControlsDoNothing();
+    void tabOrder();
+    void outlivesTheMainWindowsCloseBox();
+};
+
+void HelpWindowTest::freshWindow()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("KELF Hilfe"));
+    QCOMPARE(h.form->objectName(), QStringLiteral("Form1"));
+    QVERIFY(h.form->parentWidget() == nullptr);
+    QCOMPARE(h.helps(), QString());
+    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text1"))->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QString());
+    QCOMPARE(h.form->focusWidget(), h.form->control("Command17"));
+    QCOMPARE(h.form->geometry(), QRect(386, 97, 457, 412));
+    QCOMPARE(h.form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::HighlightedText));
+    QVERIFY(!h.button("Command5")->font().underline());
+    QCOMPARE(h.button("Command13")->text(), QStringLiteral("S&chreiben"));
+    QVERIFY(h.button("Command1")->font().bold());
+    QVERIFY(h.button("Command3")->font().italic());
+    QVERIFY(!h.button("Command7")->icon().isNull());
+    QCOMPARE(h.button("Command7")->accessibleName(), QStringLiteral("zentriert"));
+    QCOMPARE(h.button("Command9")->accessibleName(), QStringLiteral("linksbündig"));
+    QCOMPARE(h.button("Command12")->accessibleName(), QStringLiteral("rechtsbündig"));
+
+    auto *label1 = qobject_cast<QLabel *>(h.form->control("Label1"));
+    QCOMPARE(label1->text(), QStringLiteral("KELF (Generator) Beta 1 -- Hilfe"));
+    QCOMPARE(label1->font().pointSizeF(), 13.5);
+    QCOMPARE(label1->size(), label1->sizeHint());
+    QCOMPARE(label1->pos(), QPoint(96, 16));
+    auto *label2 = qobject_cast<QLabel *>(h.form->control("Label2"));
+    QCOMPARE(label2->text(), QStringLiteral("Halte deine Maus über eines der Teile um Hilfe zu erhalten!"));
+    QVERIFY(label2->alignment() & Qt::AlignHCenter);
+    QVERIFY(h.form->Helps()->wordWrap());
+    QVERIFY(!qobject_cast<QLabel *>(h.form->control("Label3"))->text().isEmpty());
+    // Command17 lies below the client area.
+    QVERIFY(h.form->control("Command17")->geometry().top() > h.form->height());
+    auto *sign = qobject_cast<QLabel *>(h.form->control("Image1(0)"));
+    QCOMPARE(sign->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+
+    // Right after opening, Enter and Space press the invisible Command17: nothing happens.
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Return);
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Space);
+    QTest::qWait(150);
+    QCOMPARE(h.helps(), QString());
+    QVERIFY(h.main.dialogs.calls.isEmpty());
+}
+
+void HelpWindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    const struct {
+        const char *name;
+        int l, t, w, h;
+    } table[] = {
+        {"Image1(0)", 840, 240, 480, 480},   {"Image1(1)", 5640, 240, 480, 480},
+        {"Image1(2)", 360, 720, 900, 1140},  {"Text2", 240, 1800, 1095, 1455},
+        {"Image2", 375, 3240, 885, 1230},    {"Command1", 1680, 720, 375, 375},
+        {"Command2", 2040, 720, 375, 375},   {"Command3", 1680, 1080, 375, 375},
+        {"Command4", 2040, 1080, 375, 375},  {"Command5", 1680, 1440, 375, 375},
+        {"Command6", 2040, 1440, 375, 375},  {"Command9", 1680, 2040, 375, 375},
+        {"Command10", 2040, 2040, 375, 375}, {"Command7", 1680, 2400, 375, 375},
+        {"Command8", 2040, 2400, 375, 375},  {"Command12", 1680, 2760, 375, 375},
+        {"Command11", 2040, 2760, 375, 375}, {"Command13", 1440, 3240, 975, 255},
+        {"Command14", 1440, 3600, 975, 255}, {"Command15", 1440, 3960, 975, 255},
+        {"Command16", 1440, 4320, 975, 255}, {"Text1", 360, 4680, 2055, 285},
+        {"Helps", 2520, 720, 4215, 4215},    {"Label2", 360, 5040, 6375, 255},
+        {"Label3", 240, 5280, 6495, 855},    {"Command17", 600, 6240, 375, 195},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.l, row.t, row.w, row.h);
+}
+
+void HelpWindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    Form1 form;
+    QWidget *control = form.control(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+}
+
+void HelpWindowTest::hoverTexts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const QString phone = QStringLiteral("Das ist ein Ericson R320s :-)");
+    const QString leftAgain = QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den "
+                                             "Text wieder linksbündig einzustellen.");
+    const QString start = QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text ");
+    QTest::newRow("Command1") << "Command1" << kBold;
+    QTest::newRow("Command2") << "Command2" << start + "normal dick darzustellen.";
+    QTest::newRow("Command4") << "Command4" << start + "nicht-kursiv darzustellen.";
+    QTest::newRow("Command5") << "Command5" << start + "unterstrichen darzustellen.";
+    QTest::newRow("Command6") << "Command6" << start + "nicht-unterstrichen darzustellen.";
+    QTest::newRow("Command9") << "Command9" << start + "linksbündig einzustellen.";
+    QTest::newRow("Command10") << "Command10"
+                               << QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)");
+    QTest::newRow("Command7") << "Command7" << start + "zu zentrieren.";
+    QTest::newRow("Command8") << "Command8" << leftAgain;
+    QTest::newRow("Command12") << "Command12" << start + "rechtsbündig einzustellen.";
+    QTest::newRow("Command11") << "Command11" << leftAgain;
+    QTest::newRow("Command13") << "Command13"
+                               << QStringLiteral(
+                                      "Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. "
+                                      "Du wirst zuerst noch die Info bekommen, das Dateien die vorher in der "
+                                      "ausgewählten waren überschrieben werden. Ist dir das egal, oder hast du eine "
+                                      "neue Ausgewählt klickst du dabei einfach auf 'Ja'.");
+    QTest::newRow("Command14") << "Command14"
+                               << QStringLiteral("'Durchsuchen': Falls du nicht in die kleine Textbox unten den "
+                                                 "Dateinamen und den Pfad eingeben willst, kannst du es hiermit "
+                                                 "komfortabler machen. Gib einfach den Dateinamen ein, oder wähle "
+                                                 "eine bereits vorhandene Datei.");
+    QTest::newRow("Command15") << "Command15" << QStringLiteral(":-)");
+    QTest::newRow("Command16") << "Command16" << QStringLiteral(":( Cu :)");
+    QTest::newRow("Text1") << "Text1" << QStringLiteral("Ausgabedatei, besser auf suchen... ");
+    QTest::newRow("Text2") << "Text2"
+                           << QStringLiteral(
+                                  "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard "
+                                  "Zahl der Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist "
+                                  "es noch nicht möglich dies zu erweitern, das gilt auch für die 5 Zeilen. Wenn du "
+                                  "auf einen der Formatierungsknöpfe (rechts neben dem Display) klickst, und dann "
+                                  "doppelt auf die Zeile im Display, jenachdem auf was du geklickt hast, zb. fett. Du "
+                                  "kannst dies (in der *BETA*) noch nicht für einzelne Zeichen machen - keine Sorge, "
+                                  "das kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die "
+                                  "nächste Zeile, dafür musst du noch einmals klicken.");
+    QTest::newRow("Image1(0)") << "Image1(0)" << phone;
+    QTest::newRow("Image1(1)") << "Image1(1)" << phone;
+    QTest::newRow("Image1(2)") << "Image1(2)" << phone;
+    QTest::newRow("Image2") << "Image2" << phone;
+}
+
+void HelpWindowTest::hoverTexts()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    HelpWindow h;
+    QVERIFY(h.open());
+    // Start from another text so that every row shows a change.
+    test::movePointer(h.form->control(control == "Command15" ? "Command16" : "Command15"));
+    QTRY_VERIFY(!h.helps().isEmpty());
+    test::movePointer(h.form->control(control), QPoint(5, 5));
+    QTRY_COMPARE(h.helps(), text);
+    test::movePointer(h.form->control(control), QPoint(6, 6));
+    QCOMPARE(h.helps(), text);
+}
+
+void HelpWindowTest::command3ExplainsItselfOnClickOnly()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    test::movePointer(h.button("Command1"));
+    QTRY_COMPARE(h.helps(), kBold);
+    test::movePointer(h.button("Command3"));
+    test::movePointer(h.button("Command3"), QPoint(4, 4));
+    QTest::qWait(50);
+    QCOMPARE(h.helps(), kBold);
+    QTest::mouseClick(h.button("Command3"), Qt::LeftButton);
+    QCOMPARE(h.helps(), kItalic);
+
+    test::movePointer(h.button("Command1"), QPoint(7, 7));
+    QTRY_COMPARE(h.helps(), kBold);
+    h.button("Command3")->setFocus();
+    QTest::keyClick(h.button("Command3"), Qt::Key_Space);
+    QCOMPARE(h.helps(), kItalic);
+    QVERIFY(!h.main.wap->formats().flags.anyArmed());
+}
+
+void HelpWindowTest::surfaceLabelsAndCommand17ChangeNothing()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    test::movePointer(h.button("Command1"));
+    QTRY_COMPARE(h.helps(), kBold);
+    for (const char *name : {"Label1", "Label2", "Label3", "Helps"})
+        test::movePointer(h.form->control(name), QPoint(3, 3));
+    test::movePointer(h.form, QPoint(5, 400));
+    h.form->resize(500, 460); // uncovers Command17
+    QTRY_VERIFY(h.form->control("Command17")->isVisible());
+    test::movePointer(h.form->control("Command17"));
+    QTest::mouseClick(h.form->control("Command17"), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(h.helps(), kBold);
+    QCOMPARE(h.form->control("Command1")->geometry(), QRect(112, 48, 25, 25));
+}
+
+void HelpWindowTest::openTwiceCloseAndReopen()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    test::movePointer(h.button("Command1"));
+    QTRY_COMPARE(h.helps(), kBold);
+    QTest::keyClicks(h.form->control("Text2"), QStringLiteral("getippt"));
+
+    QTest::mouseClick(h.main.wap->button(15), Qt::LeftButton);
+    QCOMPARE(h.main.wap->help().window(), h.form);
+    const auto windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](QWidget *w) { return w->objectName() == QLatin1String("Form1"); }),
+             1);
+    QCOMPARE(h.helps(), kBold);
+    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QStringLiteral("getippt"));
+
+    QPointer<Form1> old = h.form;
+    h.form->close();
+    QTRY_VERIFY(old.isNull()); // discarded with all its state
+    QTest::mouseClick(h.main.wap->button(15), Qt::LeftButton);
+    Form1 *fresh = h.main.wap->help().window();
+    QVERIFY(fresh);
+    QCOMPARE(fresh->Helps()->text(), QString());
+    QCOMPARE(qobject_cast<QLineEdit *>(fresh->control("Text2"))->text(), QString());
+    QCOMPARE(qobject_cast<QLineEdit *>(fresh->control("Text1"))->text(), QStringLiteral("C:\\index.wml"));
+}
+
+void HelpWindowTest::mockControlsDoNothing()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    test::movePointer(h.button("Command1"));
+    QTRY_COMPARE(h.helps(), kBold);
+    for (int n = 1; n <= 16; ++n) {
+        if (n != 3)
+            QTest::mouseClick(h.button(QStringLiteral("Command%1").arg(n)), Qt::LeftButton);
+    }
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_H, Qt::Key_E})
+        QTest::keyClick(h.form->focusWidget(), key, Qt::AltModifier);
+    QTest::keyClicks(h.form->control("Text1"), QStringLiteral("/anderswo.wml"));
+    QTest::keyClicks(h.form->control("Text2"), QStringLiteral("Seite"));
+    QTest::qWait(200); // access keys click after a short animation
+
+    QCOMPARE(h.helps(), kBold);
+    QVERIFY(h.main.dialogs.calls.isEmpty());
+    QVERIFY(!h.main.wap->formats().flags.anyArmed());
+    QCOMPARE(h.main.wap->windowTitle(), QStringLiteral("KELF"));
+    QCOMPARE(h.main.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(h.main.wap->Display(i)->text(), QString());
+    QVERIFY(h.form->isVisible() && h.main.wap->isVisible());
+
+    // Nor does the main window's editing show here.
+    QTest::keyClicks(h.main.wap->Display(0), QStringLiteral("Handy"));
+    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QStringLiteral("Seite"));
+}
+
+void HelpWindowTest::tabOrder()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    const QStringList expected{"Command16", "Command15", "Command14", "Command13", "Text1",    "Command12",
+                               "Command11", "Command10", "Command9",  "Command8",  "Command7", "Command6",
+                               "Command5",  "Command4",  "Command3",  "Command2",  "Command1", "Text2",
+                               "Command17"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
+        visited << h.form->focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void HelpWindowTest::outlivesTheMainWindowsCloseBox()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    h.main.wap->close();
+    QVERIFY(!h.main.wap->isVisible());
+    QVERIFY(h.form->isVisible());
+    test::movePointer(h.button("Command16"));
+    QTRY_COMPARE(h.helps(), QStringLiteral(":( Cu :)"));
+}
+
+KELF_TEST_MAIN(HelpWindowTest)
+#include "tst_help_window.moc"
