@@ -58,12 +58,17 @@ void takeOwnMouseEvents(QWidget *w)
 
 QFont makeFont(const FontSpec &spec)
 {
-    QFont font{QString::fromLatin1(spec.family)};
+    // Where the family is missing, stand-ins of the same widths follow.
+    const QString family = QString::fromLatin1(spec.family);
+    const bool serif = family.contains(QLatin1String("Times"));
+    QFont font;
+    font.setFamilies(serif ? QStringList{family, QStringLiteral("Liberation Serif")}
+                           : QStringList{family, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                         QStringLiteral("Liberation Sans")});
+    font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
     font.setPointSizeF(spec.points);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
-    font.setStyleHint(QString::fromLatin1(spec.family).contains(QLatin1String("Times")) ? QFont::Serif
-                                                                                          : QFont::SansSerif);
     return font;
 }
 
