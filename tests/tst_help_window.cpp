@@ -95,12 +95,7 @@ void HelpWindowTest::freshWindow()
 
 void HelpWindowTest::geometry_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    const struct {
-        const char *name;
-        int l, t, w, h;
-    } table[] = {
+    test::addLayoutRows({
         {"Image1(0)", 840, 240, 480, 480},   {"Image1(1)", 5640, 240, 480, 480},
         {"Image1(2)", 360, 720, 900, 1140},  {"Text2", 240, 1800, 1095, 1455},
         {"Image2", 375, 3240, 885, 1230},    {"Command1", 1680, 720, 375, 375},
@@ -114,20 +109,13 @@ void HelpWindowTest::geometry_data()
         {"Command16", 1440, 4320, 975, 255}, {"Text1", 360, 4680, 2055, 285},
         {"Helps", 2520, 720, 4215, 4215},    {"Label2", 360, 5040, 6375, 255},
         {"Label3", 240, 5280, 6495, 855},    {"Command17", 600, 6240, 375, 195},
-    };
-    for (const auto &row : table)
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.l, row.t, row.w, row.h);
+    });
 }
 
 void HelpWindowTest::geometry()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
     Form1 form;
-    QWidget *control = form.control(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->objectName(), name);
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    test::compareToLayout(&form);
 }
 
 void HelpWindowTest::hoverTexts_data()

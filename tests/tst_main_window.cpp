@@ -51,12 +51,7 @@ void MainWindowTest::startUpState()
 
 void MainWindowTest::geometry_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    const struct {
-        const char *name;
-        int l, t, w, h;
-    } table[] = {
+    test::addLayoutRows({
         {"Image1", 255, 120, 900, 1140},      {"Shape1", 135, 1260, 1140, 1410},
         {"Display(0)", 150, 1275, 1110, 285}, {"Display(1)", 150, 1560, 1110, 285},
         {"Display(2)", 150, 1800, 1110, 285}, {"Display(3)", 150, 2085, 1110, 285},
@@ -70,21 +65,17 @@ void MainWindowTest::geometry_data()
         {"Command13", 1320, 2640, 975, 255},  {"Command14", 1320, 3000, 975, 255},
         {"Command15", 1320, 3360, 975, 255},  {"Command16", 1320, 3720, 975, 255},
         {"Text1", 240, 4080, 2055, 285},
-    };
-    for (const auto &row : table)
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.l, row.t, row.w, row.h);
+    });
 }
 
 void MainWindowTest::geometry()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
     test::MainWindow w;
-    QWidget *control = w.wap->control(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->objectName(), name);
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    QVERIFY(control->isVisibleTo(w.wap.get()));
+    test::compareToLayout(w.wap.get());
+    if (QTest::currentTestFailed())
+        return;
+    QFETCH(QString, name);
+    QVERIFY(w.wap->control(name)->isVisibleTo(w.wap.get()));
 }
 
 void MainWindowTest::faces()

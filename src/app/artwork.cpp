@@ -2,10 +2,25 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace kelf::artwork {
 
 namespace {
+
+// Every picture is drawn once per scale and then shared: a new help window
+// reuses what the first one drew.
+template <typename Draw>
+QPixmap cached(const char *name, qreal dpr, Draw draw)
+{
+    const QString key = QStringLiteral("kelf-%1@%2").arg(QLatin1String(name)).arg(dpr);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = draw();
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
 
 QPixmap canvas(int width, int height, qreal dpr)
 {
@@ -43,83 +58,107 @@ QPixmap alignment(Align align, bool struck, qreal dpr)
 
 QPixmap phoneTop(qreal dpr)
 {
-    QPixmap pixmap = canvas(60, 76, dpr);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // aerial stub on the upper right
-    p.setPen(Qt::NoPen);
-    p.setBrush(kCase);
-    p.drawRoundedRect(QRectF(42, 0, 9, 22), 3, 3);
-    // body, open towards the display below
-    QPainterPath body;
-    body.addRoundedRect(QRectF(1, 16, 58, 72), 14, 14);
-    p.setBrush(kCase);
-    p.drawPath(body);
-    p.setBrush(kCaseLight);
-    p.drawRoundedRect(QRectF(5, 20, 50, 40), 10, 10);
-    // earpiece slots
-    p.setBrush(QColor(20, 22, 26));
-    for (int i = 0; i < 4; ++i)
-        p.drawRoundedRect(QRectF(20, 28 + i * 4, 20, 2), 1, 1);
-    // top edge of the display window
-    p.setBrush(kScreen.darker(130));
-    p.drawRect(QRectF(6, 66, 48, 10));
-    return pixmap;
+    return cached("phoneTop", dpr, [dpr] {
+        QPixmap pixmap = canvas(60, 76, dpr);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // aerial stub on the upper right
+        p.setPen(Qt::NoPen);
+        p.setBrush(kCase);
+        p.drawRoundedRect(QRectF(42, 0, 9, 22), 3, 3);
+        // body, open towards the display below
+        QPainterPath body;
+        body.addRoundedRect(QRectF(1, 16, 58, 72), 14, 14);
+        p.setBrush(kCase);
+        p.drawPath(body);
+        p.setBrush(kCaseLight);
+        p.drawRoundedRect(QRectF(5, 20, 50, 40), 10, 10);
+        // earpiece slots
+        p.setBrush(QColor(20, 22, 26));
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(20, 28 + i * 4, 20, 2), 1, 1);
+        // top edge of the display window
+        p.setBrush(kScreen.darker(130));
+        p.drawRect(QRectF(6, 66, 48, 10));
+        return pixmap;
+    });
 }
 
 QPixmap phoneBottom(qreal dpr)
 {
-    QPixmap pixmap = canvas(59, 82, dpr);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kCase);
-    p.drawRoundedRect(QRectF(0.5, -12, 58, 93), 14, 14);
-    // navigation keys
-    p.setBrush(QColor(120, 160, 210));
-    p.drawRoundedRect(QRectF(8, 4, 16, 7), 3, 3);
-    p.drawRoundedRect(QRectF(35, 4, 16, 7), 3, 3);
-    // twelve keys in four rows of three
-    p.setBrush(QColor(222, 224, 228));
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 3; ++col)
-            p.drawRoundedRect(QRectF(8 + col * 16, 16 + row * 13, 12, 9), 3, 3);
-    // microphone hole
-    p.setBrush(QColor(20, 22, 26));
-    p.drawEllipse(QRectF(27, 71, 5, 3));
-    return pixmap;
+    return cached("phoneBottom", dpr, [dpr] {
+        QPixmap pixmap = canvas(59, 82, dpr);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kCase);
+        p.drawRoundedRect(QRectF(0.5, -12, 58, 93), 14, 14);
+        // navigation keys
+        p.setBrush(QColor(120, 160, 210));
+        p.drawRoundedRect(QRectF(8, 4, 16, 7), 3, 3);
+        p.drawRoundedRect(QRectF(35, 4, 16, 7), 3, 3);
+        // twelve keys in four rows of three
+        p.setBrush(QColor(222, 224, 228));
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawRoundedRect(QRectF(8 + col * 16, 16 + row * 13, 12, 9), 3, 3);
+        // microphone hole
+        p.setBrush(QColor(20, 22, 26));
+        p.drawEllipse(QRectF(27, 71, 5, 3));
+        return pixmap;
+    });
 }
 
 QPixmap infoSign(qreal dpr)
 {
-    QPixmap pixmap = canvas(32, 32, dpr);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath balloon;
-    balloon.addEllipse(QRectF(1.5, 1.5, 29, 24));
-    QPainterPath tail;
-    tail.moveTo(8, 21);
-    tail.lineTo(5, 31);
-    tail.lineTo(16, 24);
-    balloon = balloon.united(tail);
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.setBrush(Qt::white);
-    p.drawPath(balloon);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 64, 200));
-    p.drawEllipse(QRectF(14, 5, 4.5, 4.5));
-    p.drawRoundedRect(QRectF(14, 11, 4.5, 11), 1, 1);
-    p.drawRect(QRectF(12, 11, 3, 2));
-    p.drawRect(QRectF(12, 20, 8.5, 2));
-    return pixmap;
+    return cached("infoSign", dpr, [dpr] {
+        QPixmap pixmap = canvas(32, 32, dpr);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath balloon;
+        balloon.addEllipse(QRectF(1.5, 1.5, 29, 24));
+        QPainterPath tail;
+        tail.moveTo(8, 21);
+        tail.lineTo(5, 31);
+        tail.lineTo(16, 24);
+        balloon = balloon.united(tail);
+        p.setPen(QPen(QColor(40, 40, 40), 1));
+        p.setBrush(Qt::white);
+        p.drawPath(balloon);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 64, 200));
+        p.drawEllipse(QRectF(14, 5, 4.5, 4.5));
+        p.drawRoundedRect(QRectF(14, 11, 4.5, 11), 1, 1);
+        p.drawRect(QRectF(12, 11, 3, 2));
+        p.drawRect(QRectF(12, 20, 8.5, 2));
+        return pixmap;
+    });
 }
 
-QPixmap alignLeft(qreal dpr) { return alignment(Align::Left, false, dpr); }
-QPixmap alignLeftStruck(qreal dpr) { return alignment(Align::Left, true, dpr); }
-QPixmap alignCenter(qreal dpr) { return alignment(Align::Center, false, dpr); }
-QPixmap alignCenterStruck(qreal dpr) { return alignment(Align::Center, true, dpr); }
-QPixmap alignRight(qreal dpr) { return alignment(Align::Right, false, dpr); }
-QPixmap alignRightStruck(qreal dpr) { return alignment(Align::Right, true, dpr); }
+QPixmap alignLeft(qreal dpr)
+{
+    return cached("alignLeft", dpr, [dpr] { return alignment(Align::Left, false, dpr); });
+}
+QPixmap alignLeftStruck(qreal dpr)
+{
+    return cached("alignLeftStruck", dpr, [dpr] { return alignment(Align::Left, true, dpr); });
+}
+QPixmap alignCenter(qreal dpr)
+{
+    return cached("alignCenter", dpr, [dpr] { return alignment(Align::Center, false, dpr); });
+}
+QPixmap alignCenterStruck(qreal dpr)
+{
+    return cached("alignCenterStruck", dpr, [dpr] { return alignment(Align::Center, true, dpr); });
+}
+QPixmap alignRight(qreal dpr)
+{
+    return cached("alignRight", dpr, [dpr] { return alignment(Align::Right, false, dpr); });
+}
+QPixmap alignRightStruck(qreal dpr)
+{
+    return cached("alignRightStruck", dpr, [dpr] { return alignment(Align::Right, true, dpr); });
+}
 
 QPixmap globe(int size, qreal dpr)
 {
@@ -142,7 +181,10 @@ QPixmap globe(int size, qreal dpr)
     land.addEllipse(QRectF(19, 17, 6, 8));
     QPainterPath clip;
     clip.addEllipse(ball);
-    p.drawPath(land.intersected(clip));
+    p.save();
+    p.setClipPath(clip);
+    p.drawPath(land);
+    p.restore();
     // meridians and the equator
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(220, 240, 255), 0.8));

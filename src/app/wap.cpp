@@ -72,21 +72,14 @@ std::array<QLineEdit *, PhonePage::kLines> lines(const QHash<QString, QWidget *>
 Wap::Wap(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent),
       dialogs_(dialogs),
-      controls_(buildForm(this, mainLayout())),
+      // The surface has the colour behind text in text boxes, not the grey
+      // of dialogs and button faces.
+      controls_(buildWindow(this, {QStringLiteral("Wap"), kApplicationTitle, artwork::globeIcon(), QPalette::Base},
+                            mainLayout())),
       page_(lines(controls_)),
       monitor_(page_, dialogs, this),
       formats_(page_)
 {
-    setObjectName(QStringLiteral("Wap"));
-    setWindowTitle(kApplicationTitle);
-    setWindowIcon(artwork::globeIcon());
-    setFont(windowFont());
-    // The surface has the colour behind text in text boxes, not the grey of
-    // dialogs and button faces.
-    QPalette surface = palette();
-    surface.setColor(QPalette::Window, surface.color(QPalette::Base));
-    setPalette(surface);
-    setAutoFillBackground(true);
     resize(twipSize(2460, 4470));
     setMouseTracking(true);
 

@@ -151,17 +151,15 @@ std::vector<ControlSpec> helpLayout()
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QWidget(parent), controls_(buildForm(this, helpLayout()))
+// The surface has the system's colour of title-bar text, white in the usual
+// scheme.
+Form1::Form1(QWidget *parent)
+    : QWidget(parent),
+      controls_(buildWindow(this,
+                            {QStringLiteral("Form1"), QStringLiteral("KELF Hilfe"), artwork::infoIcon(),
+                             QPalette::HighlightedText},
+                            helpLayout()))
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("KELF Hilfe"));
-    setWindowIcon(artwork::infoIcon());
-    setFont(windowFont());
-    // The system's colour of title-bar text, white in the usual scheme.
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::HighlightedText));
-    setPalette(background);
-    setAutoFillBackground(true);
     // Fixed place of the client area on the screen.
     setGeometry(QRect(twipPoint(5790, 1455), twipSize(6855, 6180)));
 

@@ -164,4 +164,18 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
     return made;
 }
 
+QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
+                                      const std::vector<ControlSpec> &controls)
+{
+    window->setObjectName(spec.name);
+    window->setWindowTitle(spec.caption);
+    window->setWindowIcon(spec.icon);
+    window->setFont(windowFont());
+    QPalette surface = window->palette();
+    surface.setColor(QPalette::Window, surface.color(spec.background));
+    window->setPalette(surface);
+    window->setAutoFillBackground(true);
+    return buildForm(window, controls);
+}
+
 } // namespace kelf

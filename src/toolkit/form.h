@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -45,10 +47,23 @@ QFont makeFont(const FontSpec &spec);
 // "MS Sans Serif" 8.25 pt, with a sans-serif stand-in where it is missing.
 QFont windowFont();
 
+struct WindowSpec {
+    QString name;
+    QString caption;
+    QIcon icon;
+    QPalette::ColorRole background; // the palette colour the surface shows
+};
+
 // Builds the controls of a fixed form on a window: names, places, captions,
 // fonts, pictures and the keyboard order by tab index. Controls never move or
 // resize with the window. Buttons and text boxes lie above pictures, the
 // rectangle and the line; the rectangle and the line take no mouse events.
 QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSpec> &controls);
+
+// Sets up the window itself (name, caption, icon, window font, surface
+// colour), then builds its form. The window's font and colours come first,
+// so that the controls inherit them instead of being updated one by one.
+QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
+                                      const std::vector<ControlSpec> &controls);
 
 } // namespace kelf

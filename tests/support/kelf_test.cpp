@@ -107,6 +107,24 @@ QString compileWithGateway(const QByteArray &document, QByteArray *wbxml)
     return {};
 }
 
+void addLayoutRows(std::initializer_list<TwipRow> rows)
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    for (const TwipRow &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.left, row.top, row.width, row.height);
+}
+
+void compareToLayout(const QWidget *window)
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    auto *control = window->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+}
+
 void type(const QString &keys)
 {
     for (const QChar ch : keys) {

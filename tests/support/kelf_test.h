@@ -47,6 +47,15 @@ ParsedPage parsePage(const QByteArray &document);
 // on success, the compiler's complaint otherwise.
 QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr);
 
+// A layout table in twips as QTest data: columns "name" and "twips".
+struct TwipRow {
+    const char *name;
+    int left, top, width, height;
+};
+void addLayoutRows(std::initializer_list<TwipRow> rows);
+// The control's place and size against its row, in pixels of 15 twips.
+void compareToLayout(const QWidget *window);
+
 // Types as a user does: every key goes to whatever has the focus now. Any
 // character, ASCII or not, arrives as the key's text.
 void type(const QString &keys);

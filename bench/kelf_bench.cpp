@@ -1,0 +1,358 @@
+// KELF's figures, each against a floor measured in the same run:
+// start-up and memory against a bare Qt window, the handlers against the
+// same event on a plain Qt control, the writer against a plain write and
+// sync of the same bytes. Run under an X server (scripts/bench.sh).
+#include "app/german.h"
+#include "app/wap.h"
+#include "output/page_document.h"
+#include "output/page_writer.h"
+#include "toolkit/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+bool shortRun = false;
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+double median(const std::vector<double> &v) { return percentile(v, 0.5); }
+
+template <typename Action>
+double timed(Action &&action)
+{
+    const auto t0 = Clock::now();
+    action();
+    return microseconds(Clock::now() - t0);
+}
+
+// ---- start-up and memory: separate processes --------------------------------
+
+struct ProbeRun {
+    double ms = 0;
+    double maxRssKiB = 0;
+    bool ok = false;
+};
+
+ProbeRun runProbe(const char *path, const char *arg)
+{
+    ProbeRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char *argv[] = {const_cast<char *>(path), const_cast<char *>(arg), nullptr};
+
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return run;
+    }
+    char buffer[64];
+    std::string seen;
+    ssize_t n;
+    while (seen.find('\n') == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, size_t(n));
+    run.ms = microseconds(Clock::now() - t0) / 1000.0;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.maxRssKiB = double(usage.ru_maxrss);
+    run.ok = seen.rfind("painted", 0) == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+void BM_StartupAgainstBareWindow(benchmark::State &state)
+{
+    const int runs = shortRun ? 5 : 25;
+    for (auto _ : state) {
+        runProbe(BARE_PROBE, nullptr); // warm the page cache for all three
+        runProbe(BARE_PROBE, "text");
+        runProbe(KELF_PROBE, nullptr);
+        std::vector<double> kelf, bare, text;
+        for (int i = 0; i < runs; ++i) {
+            const ProbeRun b = runProbe(BARE_PROBE, nullptr);
+            const ProbeRun t = runProbe(BARE_PROBE, "text");
+            const ProbeRun k = runProbe(KELF_PROBE, nullptr);
+            if (!b.ok || !t.ok || !k.ok) {
+                state.SkipWithError("a probe did not paint; is an X server running?");
+                return;
+            }
+            bare.push_back(b.ms);
+            text.push_back(t.ms);
+            kelf.push_back(k.ms);
+        }
+        state.counters["kelf_ms"] = median(kelf);
+        state.counters["bare_ms"] = median(bare);
+        state.counters["text_ms"] = median(text);
+        state.counters["ratio"] = median(kelf) / median(bare);
+        state.counters["ratio_text"] = median(kelf) / median(text);
+        state.counters["runs"] = runs;
+    }
+}
+BENCHMARK(BM_StartupAgainstBareWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryBothWindows(benchmark::State &state)
+{
+    const int runs = shortRun ? 3 : 9;
+    for (auto _ : state) {
+        std::vector<double> kelf, bare, text;
+        for (int i = 0; i < runs; ++i) {
+            const ProbeRun b = runProbe(BARE_PROBE, nullptr);
+            const ProbeRun t = runProbe(BARE_PROBE, "text");
+            const ProbeRun k = runProbe(KELF_PROBE, "help");
+            if (!b.ok || !t.ok || !k.ok) {
+                state.SkipWithError("a probe did not paint; is an X server running?");
+                return;
+            }
+            bare.push_back(b.maxRssKiB);
+            text.push_back(t.maxRssKiB);
+            kelf.push_back(k.maxRssKiB);
+        }
+        state.counters["kelf_MiB"] = median(kelf) / 1024;
+        state.counters["bare_MiB"] = median(bare) / 1024;
+        state.counters["above_MiB"] = (median(kelf) - median(bare)) / 1024;
+        state.counters["above_text_MiB"] = (median(kelf) - median(text)) / 1024;
+    }
+}
+BENCHMARK(BM_PeakMemoryBothWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- handlers: in this process ---------------------------------------------
+
+// A plain line box on a plain window: the same event without KELF's handlers.
+struct Floor {
+    QWidget window;
+    QLineEdit *line = new QLineEdit(&window);
+    Floor()
+    {
+        line->setMaxLength(10);
+        line->setMouseTracking(true);
+        window.resize(164, 298);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+struct Main {
+    kelf::ScriptedDialogs dialogs;
+    kelf::Wap wap{dialogs};
+    Main()
+    {
+        wap.show();
+        QTest::qWaitForWindowExposed(&wap);
+    }
+};
+
+void report(benchmark::State &state, const std::vector<double> &kelf, const std::vector<double> &floor)
+{
+    state.counters["p50_us"] = median(kelf);
+    state.counters["p99_us"] = percentile(kelf, 0.99);
+    state.counters["floor_p99_us"] = percentile(floor, 0.99);
+    state.counters["ratio_p99"] = percentile(kelf, 0.99) / std::max(percentile(floor, 0.99), 1e-3);
+}
+
+void typeOrErase(QLineEdit *line, int i)
+{
+    if (i % 2 == 0)
+        QTest::keyClick(line, 'a');
+    else
+        QTest::keyClick(line, Qt::Key_Backspace);
+}
+
+void BM_KeystrokeInALine(benchmark::State &state)
+{
+    Main m;
+    Floor f;
+    std::vector<double> kelf, floor;
+    int i = 0;
+    for (auto _ : state) {
+        kelf.push_back(timed([&] { typeOrErase(m.wap.Display(0), i); }));
+        floor.push_back(timed([&] { typeOrErase(f.line, i); }));
+        ++i;
+    }
+    report(state, kelf, floor);
+}
+BENCHMARK(BM_KeystrokeInALine)->Iterations(4000);
+
+void moveOver(QWidget *w, int i)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(10 + i % 7, 8), w->mapToGlobal(QPointF(10 + i % 7, 8)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+void BM_MouseMoveOverLinesWhilePending(benchmark::State &state)
+{
+    Main m;
+    Floor f;
+    m.wap.formats().arm(kelf::FormatCommand::BoldOn);
+    std::vector<double> kelf, floor;
+    int i = 0;
+    for (auto _ : state) {
+        // Alternate lines, so that every move repaints two of them.
+        kelf.push_back(timed([&] { moveOver(m.wap.Display(1 + i % 2), i); }));
+        floor.push_back(timed([&] { moveOver(f.line, i); }));
+        ++i;
+        QCoreApplication::processEvents(); // let the repaints happen, untimed
+    }
+    report(state, kelf, floor);
+}
+BENCHMARK(BM_MouseMoveOverLinesWhilePending)->Iterations(4000);
+
+void BM_DoubleClickWithAllCommandsArmed(benchmark::State &state)
+{
+    Main m;
+    Floor f;
+    std::vector<double> kelf, floor;
+    for (auto _ : state) {
+        for (int c = 0; c < kelf::kFormatCommands; ++c)
+            m.wap.formats().flags[kelf::FormatCommand(c)] = true;
+        kelf.push_back(timed([&] { QTest::mouseDClick(m.wap.Display(2), Qt::LeftButton); }));
+        floor.push_back(timed([&] { QTest::mouseDClick(f.line, Qt::LeftButton); }));
+        QCoreApplication::processEvents();
+    }
+    report(state, kelf, floor);
+}
+BENCHMARK(BM_DoubleClickWithAllCommandsArmed)->Iterations(2000);
+
+void BM_OpenHelpWindow(benchmark::State &state)
+{
+    Main m;
+    std::vector<double> kelf, floor;
+    for (auto _ : state) {
+        kelf.push_back(timed([&] { m.wap.help().open(); }));
+        delete m.wap.help().window();
+        floor.push_back(timed([&] {
+            auto *w = new QWidget;
+            w->resize(457, 412);
+            w->show();
+            delete w;
+        }));
+        QCoreApplication::processEvents();
+    }
+    report(state, kelf, floor);
+}
+BENCHMARK(BM_OpenHelpWindow)->Iterations(300);
+
+// ---- writing -----------------------------------------------------------------
+
+bool plainWriteAndSync(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+kelf::Page samplePage()
+{
+    kelf::Page page;
+    const char *texts[] = {"Willkommen", "bei KELF!", "WAP-Seiten", "Käse & Co", "<3 $5"};
+    for (int i = 0; i < 5; ++i)
+        page[size_t(i)] = {QString::fromUtf8(texts[i]), i == 0, i == 1, i == 2, i % 3};
+    return page;
+}
+
+void BM_WriteAgainstPlainSyncedWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("seite.wml");
+    const QByteArray floorPath = QFile::encodeName(dir.filePath("plain.wml"));
+    const QByteArray document = kelf::pageDocument(samplePage());
+    std::vector<double> kelf, floor;
+    for (auto _ : state) {
+        kelf.push_back(timed([&] {
+            if (!kelf::replaceFile(target, kelf::pageDocument(samplePage())).ok)
+                state.SkipWithError("write failed");
+        }));
+        floor.push_back(timed([&] {
+            if (!plainWriteAndSync(floorPath, document))
+                state.SkipWithError("plain write failed");
+        }));
+    }
+    state.counters["kelf_us"] = median(kelf);
+    state.counters["plain_us"] = median(floor);
+    state.counters["ratio"] = median(kelf) / median(floor);
+}
+BENCHMARK(BM_WriteAgainstPlainSyncedWrite)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The document's size against the number of characters written as references.
+void BM_DocumentSizeAgainstReferences(benchmark::State &state)
+{
+    const int references = int(state.range(0));
+    kelf::Page page;
+    for (int i = 0; i < references; ++i)
+        page[size_t(i / 10)].text += QChar(0x00E4);
+    const qsizetype base = kelf::pageDocument(kelf::Page{}).size();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray doc = kelf::pageDocument(page);
+        size = doc.size();
+        benchmark::DoNotOptimize(doc.constData());
+    }
+    state.counters["bytes"] = double(size);
+    state.counters["bytes_per_reference"] = references ? double(size - base) / references : 0;
+}
+BENCHMARK(BM_DocumentSizeAgainstReferences)->DenseRange(0, 50, 10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0)
+            shortRun = true;
+        else
+            args.push_back(argv[i]);
+    }
+    // Qt keeps its own arguments for the whole run; the benchmark library
+    // takes the rest apart.
+    int qtCount = 1;
+    QApplication app(qtCount, argv);
+    kelf::installGermanInterface(app);
+    static char quick[] = "--benchmark_min_time=0.01";
+    if (shortRun)
+        args.push_back(quick);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
