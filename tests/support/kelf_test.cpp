@@ -125,10 +125,10 @@ void compareToLayout(const QWidget *window)
     QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
 }
 
-void type(const QString &keys)
+void type(const QString &keys, QWidget *window)
 {
     for (const QChar ch : keys) {
-        QWidget *w = QApplication::focusWidget();
+        QWidget *w = window ? window->focusWidget() : QApplication::focusWidget();
         if (ch.unicode() < 0x80 && ch.isPrint()) {
             QTest::keyClick(w, char(ch.unicode()));
             continue;

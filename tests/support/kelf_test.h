@@ -56,9 +56,10 @@ void addLayoutRows(std::initializer_list<TwipRow> rows);
 // The control's place and size against its row, in pixels of 15 twips.
 void compareToLayout(const QWidget *window);
 
-// Types as a user does: every key goes to whatever has the focus now. Any
-// character, ASCII or not, arrives as the key's text.
-void type(const QString &keys);
+// Types as a user does: every key goes to whatever has the focus now (in
+// window, when given, even while another window is active). Any character,
+// ASCII or not, arrives as the key's text.
+void type(const QString &keys, QWidget *window = nullptr);
 
 // A moved pointer reaches the widget at once offscreen, but through the X
 // server on xcb: wait for what the move must cause.
