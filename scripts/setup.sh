@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   libbenchmark-dev
   libwbxml2-utils xvfb xauth
+  dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds KELF and makes its Debian package in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+(cd build && cpack -G DEB)
+ls build/kelf_*.deb
