@@ -97,31 +97,49 @@ ProbeRun runProbe(const char *path, const char *arg)
     return run;
 }
 
+// Runs KELF's probe and both floors in turn, so that drift hits all three alike.
+struct ProbeSeries {
+    std::vector<ProbeRun> kelf, bare, text;
+    bool ok = true;
+};
+
+ProbeSeries runProbes(int runs, const char *kelfArgument)
+{
+    ProbeSeries series;
+    for (int i = 0; i < runs && series.ok; ++i) {
+        series.bare.push_back(runProbe(BARE_PROBE, nullptr));
+        series.text.push_back(runProbe(BARE_PROBE, "text"));
+        series.kelf.push_back(runProbe(KELF_PROBE, kelfArgument));
+        series.ok = series.bare.back().ok && series.text.back().ok && series.kelf.back().ok;
+    }
+    return series;
+}
+
+double medianOf(const std::vector<ProbeRun> &runs, double ProbeRun::*field)
+{
+    std::vector<double> values;
+    for (const ProbeRun &r : runs)
+        values.push_back(r.*field);
+    return median(values);
+}
+
 void BM_StartupAgainstBareWindow(benchmark::State &state)
 {
     const int runs = shortRun ? 5 : 25;
     for (auto _ : state) {
-        runProbe(BARE_PROBE, nullptr); // warm the page cache for all three
-        runProbe(BARE_PROBE, "text");
-        runProbe(KELF_PROBE, nullptr);
-        std::vector<double> kelf, bare, text;
-        for (int i = 0; i < runs; ++i) {
-            const ProbeRun b = runProbe(BARE_PROBE, nullptr);
-            const ProbeRun t = runProbe(BARE_PROBE, "text");
-            const ProbeRun k = runProbe(KELF_PROBE, nullptr);
-            if (!b.ok || !t.ok || !k.ok) {
-                state.SkipWithError("a probe did not paint; is an X server running?");
-                return;
-            }
-            bare.push_back(b.ms);
-            text.push_back(t.ms);
-            kelf.push_back(k.ms);
+        runProbes(1, nullptr); // warm the page cache for all three
+        const ProbeSeries s = runProbes(runs, nullptr);
+        if (!s.ok) {
+            state.SkipWithError("a probe did not paint; is an X server running?");
+            return;
         }
-        state.counters["kelf_ms"] = median(kelf);
-        state.counters["bare_ms"] = median(bare);
-        state.counters["text_ms"] = median(text);
-        state.counters["ratio"] = median(kelf) / median(bare);
-        state.counters["ratio_text"] = median(kelf) / median(text);
+        const double kelf = medianOf(s.kelf, &ProbeRun::ms), bare = medianOf(s.bare, &ProbeRun::ms),
+                     text = medianOf(s.text, &ProbeRun::ms);
+        state.counters["kelf_ms"] = kelf;
+        state.counters["bare_ms"] = bare;
+        state.counters["text_ms"] = text;
+        state.counters["ratio"] = kelf / bare;
+        state.counters["ratio_text"] = kelf / text;
         state.counters["runs"] = runs;
     }
 }
@@ -131,23 +149,18 @@ void BM_PeakMemoryBothWindows(benchmark::State &state)
 {
     const int runs = shortRun ? 3 : 9;
     for (auto _ : state) {
-        std::vector<double> kelf, bare, text;
-        for (int i = 0; i < runs; ++i) {
-            const ProbeRun b = runProbe(BARE_PROBE, nullptr);
-            const ProbeRun t = runProbe(BARE_PROBE, "text");
-            const ProbeRun k = runProbe(KELF_PROBE, "help");
-            if (!b.ok || !t.ok || !k.ok) {
-                state.SkipWithError("a probe did not paint; is an X server running?");
-                return;
-            }
-            bare.push_back(b.maxRssKiB);
-            text.push_back(t.maxRssKiB);
-            kelf.push_back(k.maxRssKiB);
+        const ProbeSeries s = runProbes(runs, "help");
+        if (!s.ok) {
+            state.SkipWithError("a probe did not paint; is an X server running?");
+            return;
         }
-        state.counters["kelf_MiB"] = median(kelf) / 1024;
-        state.counters["bare_MiB"] = median(bare) / 1024;
-        state.counters["above_MiB"] = (median(kelf) - median(bare)) / 1024;
-        state.counters["above_text_MiB"] = (median(kelf) - median(text)) / 1024;
+        const double kelf = medianOf(s.kelf, &ProbeRun::maxRssKiB) / 1024,
+                     bare = medianOf(s.bare, &ProbeRun::maxRssKiB) / 1024,
+                     text = medianOf(s.text, &ProbeRun::maxRssKiB) / 1024;
+        state.counters["kelf_MiB"] = kelf;
+        state.counters["bare_MiB"] = bare;
+        state.counters["above_MiB"] = kelf - bare;
+        state.counters["above_text_MiB"] = kelf - text;
     }
 }
 BENCHMARK(BM_PeakMemoryBothWindows)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,32 +4,9 @@
 #include "output/page_document.h"
 #include "support/kelf_test.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace kelf;
 
-namespace {
-
-QString decompile(const QByteArray &wbxml, QByteArray *xml)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("wbxml2xml"));
-    if (tool.isEmpty())
-        return QStringLiteral("wbxml2xml is not installed");
-    QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("page.wbxml"));
-    const QString out = dir.filePath(QStringLiteral("page.xml"));
-    test::writeFile(in, wbxml);
-    QProcess p;
-    p.start(tool, {QStringLiteral("-o"), out, in});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return QString::fromLocal8Bit(p.readAll());
-    *xml = test::readFile(out);
-    return {};
-}
-
-} // namespace
 
 class GatewayPeersTest : public QObject {
     Q_OBJECT
@@ -78,7 +55,7 @@ void GatewayPeersTest::roundTrip()
     QVERIFY(wbxml.size() > 4);
     QCOMPARE(wbxml.at(1), char(0x04)); // the gateway knows the page as WML 1.1
     QByteArray xml;
-    const QString failed = decompile(wbxml, &xml);
+    const QString failed = test::convertWith(QStringLiteral("wbxml2xml"), wbxml, &xml);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const test::ParsedPage back = test::parsePage(xml);

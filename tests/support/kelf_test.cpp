@@ -88,22 +88,22 @@ ParsedPage parsePage(const QByteArray &document)
     return page;
 }
 
-QString compileWithGateway(const QByteArray &document, QByteArray *wbxml)
+QString convertWith(const QString &tool, const QByteArray &input, QByteArray *output)
 {
-    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("xml2wbxml"));
-    if (compiler.isEmpty())
-        return QStringLiteral("xml2wbxml is not installed");
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return tool + QStringLiteral(" is not installed");
     QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("page.wml"));
-    const QString out = dir.filePath(QStringLiteral("page.wbxml"));
-    writeFile(in, document);
+    const QString in = dir.filePath(QStringLiteral("in"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    writeFile(in, input);
     QProcess p;
-    p.start(compiler, {QStringLiteral("-o"), out, in});
+    p.start(program, {QStringLiteral("-o"), out, in});
     if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed() +
                QStringLiteral(" (exit %1)").arg(p.exitCode());
-    if (wbxml)
-        *wbxml = readFile(out);
+    if (output)
+        *output = readFile(out);
     return {};
 }
 

@@ -43,9 +43,15 @@ struct ParsedPage {
 };
 ParsedPage parsePage(const QByteArray &document);
 
-// Compiles a document with the WML compiler that WAP gateways use. Empty
-// on success, the compiler's complaint otherwise.
-QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr);
+// Runs one of the WBXML tools (tool -o OUT IN) on input. Empty on success,
+// with the result in output; the tool's complaint otherwise.
+QString convertWith(const QString &tool, const QByteArray &input, QByteArray *output = nullptr);
+
+// Compiles a document with the WML compiler that WAP gateways use.
+inline QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr)
+{
+    return convertWith(QStringLiteral("xml2wbxml"), document, wbxml);
+}
 
 // A layout table in twips as QTest data: columns "name" and "twips".
 struct TwipRow {
