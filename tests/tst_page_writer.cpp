@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace kelf;
 using kelf::test::folderSnapshot;
@@ -55,9 +57,13 @@ void PageWriterTest::createsMissingFile()
 void PageWriterTest::replacesLongerFileWhole()
 {
     writeFile(path("old.wml"), QByteArray(5000, 'x'));
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path("old.wml"), permissions));
     const QByteArray doc = pageDocument(Page{});
     QVERIFY(replaceFile(path("old.wml"), doc).ok);
     QCOMPARE(readFile(path("old.wml")), doc);
+    // The replacement keeps what the user had set on the file.
+    QCOMPARE(QFile::permissions(path("old.wml")) & 0x7777, permissions & 0x7777);
 }
 
 void PageWriterTest::writingTwiceGivesTheSameFile()
@@ -105,7 +111,9 @@ void PageWriterTest::badPathsTouchNothing()
 
 void PageWriterTest::readOnlyFileSurvives()
 {
+#ifdef Q_OS_UNIX
     if (geteuid() == 0)
+#endif
         QSKIP("the superuser may write any file");
     writeFile(path("locked.wml"), "keep me");
     QVERIFY(QFile::setPermissions(path("locked.wml"), QFile::ReadOwner));
@@ -116,6 +124,9 @@ void PageWriterTest::readOnlyFileSurvives()
 
 void PageWriterTest::failureInTheMiddleKeepsTheOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file-size limit");
+#else
     // A low file-size limit makes the write fail part-way, as a full disk would.
     writeFile(path("index.wml"), "the old page");
     const auto before = folderSnapshot(dir_->path());
@@ -136,6 +147,7 @@ void PageWriterTest::failureInTheMiddleKeepsTheOldFile()
     QVERIFY(!r.ok);
     QVERIFY(!r.reason.isEmpty());
     QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
 }
 
 void PageWriterTest::writeButtonAsksThenWrites()
