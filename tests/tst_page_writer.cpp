@@ -63,7 +63,8 @@ void PageWriterTest::replacesLongerFileWhole()
     QVERIFY(replaceFile(path("old.wml"), doc).ok);
     QCOMPARE(readFile(path("old.wml")), doc);
     // The replacement keeps what the user had set on the file.
-    QCOMPARE(QFile::permissions(path("old.wml")) & 0x7777, permissions & 0x7777);
+    const int ownerGroupOther = 0x7077; // not the bits Qt derives for the current user
+    QCOMPARE(QFile::permissions(path("old.wml")) & ownerGroupOther, permissions & ownerGroupOther);
 }
 
 void PageWriterTest::writingTwiceGivesTheSameFile()
