@@ -1,6 +1,7 @@
 #include "support/kelf_test.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -226,6 +227,9 @@ void QtDialogsTest::fileDialog()
         first.suffix = dialog->defaultSuffix();
         first.mode = dialog->fileMode();
         first.fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < types->count(); ++i)
+            first.labels << types->itemText(i);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     QTest::mouseClick(wap.button(14), Qt::LeftButton);
@@ -235,6 +239,7 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(first.suffix, QStringLiteral("wml"));
     QCOMPARE(first.mode, QFileDialog::AnyFile);
     QCOMPARE(first.fileName, QStringLiteral("*.wml"));
+    QCOMPARE(first.labels, QStringList{"Wap-Dateien"}); // the file-type list
     QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml")); // cancelled
 
     // Confirming an existing file.

@@ -30,6 +30,8 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequ
     // Qt's own dialog, so that it speaks the program's German whatever the
     // desktop's language is.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The file-type list shows the entry's description alone.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterDescription, request.filterPattern));
