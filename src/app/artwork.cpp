@@ -135,30 +135,19 @@ QPixmap infoSign(qreal dpr)
     });
 }
 
-QPixmap alignLeft(qreal dpr)
+template <Align A, bool Struck>
+QPixmap alignmentPicture(qreal dpr)
 {
-    return cached("alignLeft", dpr, [dpr] { return alignment(Align::Left, false, dpr); });
+    const QByteArray name = "align" + QByteArray::number(int(A)) + (Struck ? "struck" : "");
+    return cached(name.constData(), dpr, [dpr] { return alignment(A, Struck, dpr); });
 }
-QPixmap alignLeftStruck(qreal dpr)
-{
-    return cached("alignLeftStruck", dpr, [dpr] { return alignment(Align::Left, true, dpr); });
-}
-QPixmap alignCenter(qreal dpr)
-{
-    return cached("alignCenter", dpr, [dpr] { return alignment(Align::Center, false, dpr); });
-}
-QPixmap alignCenterStruck(qreal dpr)
-{
-    return cached("alignCenterStruck", dpr, [dpr] { return alignment(Align::Center, true, dpr); });
-}
-QPixmap alignRight(qreal dpr)
-{
-    return cached("alignRight", dpr, [dpr] { return alignment(Align::Right, false, dpr); });
-}
-QPixmap alignRightStruck(qreal dpr)
-{
-    return cached("alignRightStruck", dpr, [dpr] { return alignment(Align::Right, true, dpr); });
-}
+
+QPixmap alignLeft(qreal dpr) { return alignmentPicture<Align::Left, false>(dpr); }
+QPixmap alignLeftStruck(qreal dpr) { return alignmentPicture<Align::Left, true>(dpr); }
+QPixmap alignCenter(qreal dpr) { return alignmentPicture<Align::Center, false>(dpr); }
+QPixmap alignCenterStruck(qreal dpr) { return alignmentPicture<Align::Center, true>(dpr); }
+QPixmap alignRight(qreal dpr) { return alignmentPicture<Align::Right, false>(dpr); }
+QPixmap alignRightStruck(qreal dpr) { return alignmentPicture<Align::Right, true>(dpr); }
 
 QPixmap globe(int size, qreal dpr)
 {
