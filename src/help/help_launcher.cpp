@@ -6,9 +6,9 @@ namespace kelf {
 
 HelpLauncher::HelpLauncher() = default;
 
-// The help window has no owner: it outlives the main window's close box and
-// ends with the program.
-HelpLauncher::~HelpLauncher() = default;
+// The help window has no owner: it outlives the main window's close box.
+// It goes when the program ends, with the main window.
+HelpLauncher::~HelpLauncher() { delete window_; }
 
 void HelpLauncher::open()
 {

@@ -11,12 +11,7 @@ namespace kelf::test {
 
 MainWindow::MainWindow() : wap(std::make_unique<Wap>(dialogs)) {}
 
-MainWindow::~MainWindow()
-{
-    // The help window has no owner; do not let one outlive its test.
-    if (wap && wap->help().window())
-        delete wap->help().window();
-}
+MainWindow::~MainWindow() = default;
 
 bool MainWindow::showAndActivate()
 {
