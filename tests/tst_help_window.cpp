@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace kelf;
 
@@ -309,6 +310,19 @@ void HelpWindowTest::outlivesTheMainWindowsCloseBox()
     QVERIFY(h.form->isVisible());
     test::movePointer(h.button("Command16"));
     QTRY_COMPARE(h.helps(), QStringLiteral(":( Cu :)"));
+
+    // In the running program: closing the main window does not end it; closing
+    // the help window as well does.
+    h.main.wap->show();
+    QTimer::singleShot(0, h.main.wap.get(), [&] { h.main.wap->close(); });
+    bool ranOn = false;
+    QTimer::singleShot(100, h.form, [&] {
+        ranOn = true;
+        h.form->close();
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(ranOn);
 }
 
 KELF_TEST_MAIN(HelpWindowTest)
