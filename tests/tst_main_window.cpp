@@ -199,8 +199,11 @@ void MainWindowTest::exitQuestionYesClosesEverything()
     QPointer<QWidget> help = w.wap->help().window();
     QVERIFY(help && help->isVisible());
     w.dialogs.answers = {true};
-    QTest::keyClick(w.wap->focusWidget(), Qt::Key_E, Qt::AltModifier);
-    QTRY_VERIFY(!w.wap->isVisible());
+    // In the running program, Alt+E and Ja end it at once.
+    QTimer::singleShot(0, w.wap.get(), [&] { QTest::keyClick(w.wap->focusWidget(), Qt::Key_E, Qt::AltModifier); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!w.wap->isVisible());
     QVERIFY(!help || !help->isVisible());
     QCOMPARE(w.dialogs.calls.size(), 1);
 }
