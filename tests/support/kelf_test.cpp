@@ -135,6 +135,31 @@ void type(const QString &keys, QWidget *window)
     }
 }
 
+namespace {
+
+// Sees the pointer's move arrive at a place, whichever control gets it.
+class MoveWatcher : public QObject {
+public:
+    explicit MoveWatcher(QPoint global) : target_(global) { qApp->installEventFilter(this); }
+    ~MoveWatcher() override { qApp->removeEventFilter(this); }
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove &&
+            static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == target_)
+            seen_ = true;
+        return false;
+    }
+
+private:
+    QPoint target_;
+    bool seen_ = false;
+};
+
+} // namespace
+
 void movePointer(QWidget *widget, QPoint pos)
 {
     if (pos.isNull())
@@ -142,11 +167,12 @@ void movePointer(QWidget *widget, QPoint pos)
     // The toolkit drops a move to where the pointer already is.
     if (QCursor::pos() == widget->mapToGlobal(pos))
         QTest::mouseMove(widget, pos + QPoint(1, 0));
+    MoveWatcher watcher(widget->mapToGlobal(pos));
     QTest::mouseMove(widget, pos);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // Let the X server deliver the motion.
-        QTest::qWait(30);
-    }
+    // Offscreen the move has arrived already; on X it comes from the server.
+    QDeadlineTimer deadline(5000);
+    while (!watcher.seen() && !deadline.hasExpired())
+        QTest::qWait(5);
     QCoreApplication::processEvents();
 }
 
