@@ -7,8 +7,6 @@ namespace kelf {
 bool ScriptedDialogs::askYesNo(QWidget *, const QString &text, const QString &title)
 {
     calls.append({Kind::Question, text, title, {}});
-    if (alwaysAnswer)
-        return *alwaysAnswer;
     if (answers.empty())
         return false;
     const bool yes = answers.front();

@@ -27,13 +27,10 @@ public:
     // dialog with none queued is cancelled.
     std::deque<bool> answers;
     std::deque<std::optional<QString>> files;
-    // When set, every question is answered with it and the queue is unused.
-    std::optional<bool> alwaysAnswer;
 
     QList<Call> calls;
 
     int count(Kind kind) const;
-    void clear() { calls.clear(); }
 };
 
 } // namespace kelf

@@ -11,7 +11,6 @@ namespace kelf {
 constexpr int kTwipsPerPixel = 15;
 
 constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
-constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
 inline QRect twipRect(int left, int top, int width, int height)
 {
