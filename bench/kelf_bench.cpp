@@ -6,7 +6,7 @@
 #include "app/wap.h"
 #include "output/page_document.h"
 #include "output/page_writer.h"
-#include "toolkit/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -83,7 +83,7 @@ private slots:
 
 void QtDialogsTest::exitQuestionIsARealYesNoBox()
 {
-    QtDialogs dialogs;
+    QtDialogs dialogs{kApplicationTitle};
     Wap wap(dialogs);
     wap.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wap));
@@ -106,7 +106,7 @@ void QtDialogsTest::exitQuestionIsARealYesNoBox()
 
 void QtDialogsTest::writeQuestionAndFailureMessage()
 {
-    QtDialogs dialogs;
+    QtDialogs dialogs{kApplicationTitle};
     Wap wap(dialogs);
     wap.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wap));
@@ -141,7 +141,7 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
 
 void QtDialogsTest::pageFullMessage()
 {
-    QtDialogs dialogs;
+    QtDialogs dialogs{kApplicationTitle};
     Wap wap(dialogs);
     wap.show();
     wap.activateWindow();
@@ -212,7 +212,7 @@ void QtDialogsTest::fileDialog()
     test::writeFile(dir.filePath("seite.wml"), "x");
     test::writeFile(dir.filePath("notiz.txt"), "x");
 
-    QtDialogs dialogs;
+    QtDialogs dialogs{kApplicationTitle};
     Wap wap(dialogs);
     wap.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wap));

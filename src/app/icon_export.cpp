@@ -1,7 +1,7 @@
 // Writes the program icon as PNG files for the desktop's icon theme, from
 // the same drawing the window uses: icon_export FOLDER writes
 // FOLDER/16x16/apps/kelf.png and FOLDER/32x32/apps/kelf.png.
-#include "app/artwork.h"
+#include "faces/artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/wap.h"
+#include "faces/texts.h"
 #include "toolkit/dialogs.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace kelf {
 
 // The running program: Qt's boxes and the main window.
 struct Program {
-    QtDialogs dialogs;
+    QtDialogs dialogs{kApplicationTitle};
     Wap wap{dialogs};
 };
 

@@ -1,11 +1,14 @@
 #include "app/wap.h"
 
-#include "app/artwork.h"
-#include "app/controls.h"
+#include "faces/artwork.h"
+#include "faces/controls.h"
+#include "faces/texts.h"
 #include "output/page_writer.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/form.h"
 #include "toolkit/twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -86,7 +89,7 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
     for (int i = 0; i < PhonePage::kLines; ++i) {
         QLineEdit *line = page_.line(i);
         line->installEventFilter(this);
-        connect(line, &QLineEdit::textChanged, this, [this, i] { monitor_.lineChanged(i); });
+        connect(line, &QLineEdit::textChanged, this, &Wap::lineChanged);
         page_.setBackground(i, i == 0 ? QColor(Qt::white) : PhonePage::windowBackground());
     }
     connectButtons();
@@ -117,21 +120,44 @@ void Wap::connectButtons()
         {11, FormatCommand::RightOff},   {12, FormatCommand::RightOn},
     };
     for (const auto &[number, command] : kArming) {
-        const FormatCommand c = command;
-        connect(button(number), &QPushButton::clicked, this, [this, c] { formats_.arm(c); });
+        armedBy_.insert(button(number), command);
+        connect(button(number), &QPushButton::clicked, this, &Wap::formatButtonClicked);
     }
-    connect(button(10), &QPushButton::clicked, this, [this] { setWindowTitle(QStringLiteral("!?")); });
-    connect(button(13), &QPushButton::clicked, this,
-            [this] { writePageOnRequest(this, dialogs_, page_, *Text1()); });
-    connect(button(14), &QPushButton::clicked, this, [this] { fileChoice_.browse(this, dialogs_, *Text1()); });
-    connect(button(15), &QPushButton::clicked, this, [this] { help_.open(); });
-    connect(button(16), &QPushButton::clicked, this, [this] { askToEnd(); });
+    connect(button(10), &QPushButton::clicked, this, &Wap::captionClicked);
+    connect(button(13), &QPushButton::clicked, this, &Wap::writeClicked);
+    connect(button(14), &QPushButton::clicked, this, &Wap::browseClicked);
+    connect(button(15), &QPushButton::clicked, this, &Wap::helpClicked);
+    connect(button(16), &QPushButton::clicked, this, &Wap::exitClicked);
 }
 
-void Wap::askToEnd()
+void Wap::lineChanged() { monitor_.lineChanged(page_.indexOf(sender())); }
+
+void Wap::formatButtonClicked()
 {
-    if (dialogs_.askYesNo(this, kEndQuestion, kQuestionTitle))
-        endProgram();
+    const auto command = armedBy_.constFind(sender());
+    if (command != armedBy_.constEnd())
+        formats_.arm(*command);
+}
+
+void Wap::captionClicked() { setWindowTitle(QStringLiteral("!?")); }
+
+void Wap::writeClicked() { writePageOnRequest(this, dialogs_, page_.snapshot(), Text1()->text()); }
+
+void Wap::browseClicked() { fileChoice_.browse(this, dialogs_, *Text1()); }
+
+void Wap::helpClicked() { help_.open(); }
+
+void Wap::exitClicked()
+{
+    if (!dialogs_.askYesNo(this, kEndQuestion, kQuestionTitle))
+        return;
+    // Ends the program at once: every window closes, the event loop ends.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            window->close();
+    }
+    QCoreApplication::exit(0);
 }
 
 bool Wap::eventFilter(QObject *watched, QEvent *event)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/phone_page.h"
 #include "editing/format_commands.h"
 #include "editing/line_input_monitor.h"
 #include "help/help_launcher.h"
 #include "output/output_file_choice.h"
+#include "page/phone_page.h"
 
 #include <QHash>
 #include <QWidget>
@@ -36,21 +36,33 @@ public:
     HelpLauncher &help() { return help_; }
 
 protected:
+    // Mouse moves and double-clicks on the display lines.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Mouse moves over the window's own surface.
     void mouseMoveEvent(QMouseEvent *event) override;
+
+private slots:
+    void lineChanged();          // any display line's text changed
+    void formatButtonClicked();  // Command1 to Command9, Command11, Command12
+    void captionClicked();       // Command10
+    void writeClicked();         // Command13
+    void browseClicked();        // Command14
+    void helpClicked();          // Command15
+    void exitClicked();          // Command16
 
 private:
     void load();
     void connectButtons();
-    void askToEnd();
 
     Dialogs &dialogs_;
+    // The controls come first: the page and the parts below work on them.
     QHash<QString, QWidget *> controls_;
     PhonePage page_;
     LineInputMonitor monitor_;
     FormatCommands formats_;
     OutputFileChoice fileChoice_;
     HelpLauncher help_;
+    QHash<const QObject *, FormatCommand> armedBy_; // format button -> its command
 };
 
 inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?");

@@ -1,6 +1,6 @@
 #include "editing/format_commands.h"
 
-#include "app/phone_page.h"
+#include "page/phone_page.h"
 
 namespace kelf {
 

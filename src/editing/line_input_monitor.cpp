@@ -1,6 +1,6 @@
 #include "editing/line_input_monitor.h"
 
-#include "app/phone_page.h"
+#include "page/phone_page.h"
 #include "toolkit/dialogs.h"
 
 #include <QLineEdit>

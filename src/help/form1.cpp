@@ -1,7 +1,8 @@
 #include "help/form1.h"
 
-#include "app/artwork.h"
-#include "app/controls.h"
+#include "faces/artwork.h"
+#include "faces/controls.h"
+#include "faces/texts.h"
 #include "toolkit/twips.h"
 
 #include <QEvent>

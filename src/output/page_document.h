@@ -1,25 +1,11 @@
 #pragma once
 
+#include "page/page.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <array>
-
 namespace kelf {
-
-// Alignment values of a display line.
-enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
-
-// What the page document needs to know about one display line.
-struct LineFormat {
-    QString text;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int alignment = AlignLeft;
-};
-
-using Page = std::array<LineFormat, 5>;
 
 inline const QByteArray kWmlSystemIdentifier = QByteArrayLiteral("http://www.wapforum.org/DTD/wml_1.1.xml");
 

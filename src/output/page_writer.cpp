@@ -1,12 +1,11 @@
 #include "output/page_writer.h"
 
-#include "app/phone_page.h"
+#include "faces/texts.h"
 #include "output/page_document.h"
 #include "toolkit/dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSaveFile>
 
 namespace kelf {
@@ -44,12 +43,11 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
     return {true, {}};
 }
 
-void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const PhonePage &page, const QLineEdit &pathBox)
+void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
 {
     if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
         return;
-    const QString path = pathBox.text();
-    const WriteResult result = replaceFile(path, pageDocument(page.snapshot()));
+    const WriteResult result = replaceFile(path, pageDocument(page));
     if (!result.ok)
         dialogs.showMessage(parent, kWriteFailed + QLatin1Char('\n') + path + QLatin1Char('\n') + result.reason,
                             kApplicationTitle);

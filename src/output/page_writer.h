@@ -3,13 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-class QLineEdit;
+#include "page/page.h"
+
 class QWidget;
 
 namespace kelf {
 
 class Dialogs;
-class PhonePage;
 
 struct WriteResult {
     bool ok = false;
@@ -21,14 +21,13 @@ struct WriteResult {
 // the target only once it is complete and on disk.
 WriteResult replaceFile(const QString &path, const QByteArray &bytes);
 
-// The write button: asks first, then writes the page to the path in the
-// path box. A failure is reported in a message that names path and reason.
-void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const PhonePage &page, const QLineEdit &pathBox);
+// The write button: asks first, then writes the page to path. A failure is
+// reported in a message that names path and reason.
+void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
 
 inline const QString kWriteQuestion = QStringLiteral(
     "Falls sie eine bereits vorhandene Datei ausgewählt haben, wird diese nach diesem Vorgang überschrieben - "
     "Sind sie sicher, das sie in die Datei schreiben möchten?");
-inline const QString kQuestionTitle = QStringLiteral("Sicherheitsfrage");
 inline const QString kWriteFailed = QStringLiteral("Die Datei konnte nicht geschrieben werden:");
 
 } // namespace kelf

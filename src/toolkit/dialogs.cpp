@@ -1,6 +1,5 @@
 #include "toolkit/dialogs.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,7 +9,7 @@ namespace kelf {
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text,
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
@@ -19,7 +18,7 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &ti
 
 void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok,
                     parent);
     box.exec();
 }
@@ -45,16 +44,6 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequ
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
-}
-
-void endProgram()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->isVisible())
-            window->close();
-    }
-    QCoreApplication::exit(0);
 }
 
 } // namespace kelf

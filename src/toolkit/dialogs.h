@@ -7,9 +7,6 @@ class QWidget;
 
 namespace kelf {
 
-// The title that message boxes without a title of their own show.
-inline const QString kApplicationTitle = QStringLiteral("KELF");
-
 // Settings of one opening of the open-file dialog.
 struct FileDialogRequest {
     QString title;
@@ -29,7 +26,8 @@ public:
     // Yes/No question, Yes the default, no icon. True when Yes was chosen.
     virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title) = 0;
 
-    // Message with a single OK button; an empty title shows kApplicationTitle.
+    // Message with a single OK button; an empty title shows the
+    // application's title.
     virtual void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
 
     // Open-file dialog that also accepts a name that does not exist yet.
@@ -39,12 +37,15 @@ public:
 
 class QtDialogs : public Dialogs {
 public:
+    // applicationTitle: what boxes without a title of their own show.
+    explicit QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
+
     bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
     void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
-};
 
-// Closes every window and leaves the event loop.
-void endProgram();
+private:
+    QString applicationTitle_;
+};
 
 } // namespace kelf

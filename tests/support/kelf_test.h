@@ -2,7 +2,7 @@
 
 #include "app/german.h"
 #include "app/wap.h"
-#include "toolkit/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QByteArray>

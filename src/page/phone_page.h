@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/page_document.h"
+#include "page/page.h"
 
 #include <QColor>
 
@@ -15,8 +15,8 @@ namespace kelf {
 // attribute is read from and written to the line controls themselves.
 class PhonePage {
 public:
-    static constexpr int kLines = 5;
-    static constexpr int kLineLimit = 10;
+    static constexpr int kLines = kelf::kLines;
+    static constexpr int kLineLimit = kelf::kLineLimit;
 
     explicit PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(lines) {}
 

@@ -11,6 +11,4 @@ ControlSpec commandButton(const QString &name, int left, int top, int tabIndex);
 ControlSpec phoneTopImage(const QString &name, int left, int top);
 ControlSpec phoneBottomImage(const QString &name, int left, int top);
 
-inline const QString kDefaultPath = QStringLiteral("C:\\index.wml");
-
 } // namespace kelf

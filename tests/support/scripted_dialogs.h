@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/dialogs.h"
+#include "faces/texts.h"
 
 #include <QList>
 #include <deque>
@@ -8,7 +9,8 @@
 namespace kelf {
 
 // Answers the boxes and the file dialog from queues and records every call,
-// so that tests and benchmarks can run the handlers without blocking.
+// so that tests and benchmarks can run the handlers without blocking. A
+// message without a title of its own is recorded with the application's.
 class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Question, Message, OpenFile };

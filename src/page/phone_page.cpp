@@ -1,4 +1,4 @@
-#include "app/phone_page.h"
+#include "page/phone_page.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/controls.h"
+#include "faces/controls.h"
 
-#include "app/artwork.h"
+#include "faces/artwork.h"
 
 #include <QHash>
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kelf {
+
+// Texts that both windows, or several parts of the main window, show.
+
+// The title of message boxes that have no title of their own.
+inline const QString kApplicationTitle = QStringLiteral("KELF");
+
+// The title of the write and exit questions.
+inline const QString kQuestionTitle = QStringLiteral("Sicherheitsfrage");
+
+// What the path box holds when a window opens.
+inline const QString kDefaultPath = QStringLiteral("C:\\index.wml");
+
+} // namespace kelf

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The source folders are layers, from the top down: app; help, editing and
+# output; page and faces; toolkit. A file may include from its own folder
+# and from the layers below its own, never from above or beside it. Prints
+# the include graph between folders and fails on an include that runs
+# upwards or sideways.
+set -euo pipefail
+src=${1:-$(dirname "$0")/../src}
+rank() {
+  case $1 in
+    app) echo 4 ;;
+    help | editing | output) echo 3 ;;
+    page | faces) echo 2 ;;
+    toolkit) echo 1 ;;
+    *) echo 0 ;;
+  esac
+}
+bad=0
+edges=$(cd "$src" && grep -HoE '^#include "[a-z]+/' -- */*.h */*.cpp | sed -E 's|^([a-z]+)/[^:]*:#include "([a-z]+)/|\1 \2|' | sort -u)
+while read -r from to; do
+  [ -n "$from" ] || continue
+  [ "$from" = "$to" ] && continue
+  echo "$from -> $to"
+  if [ "$(rank "$from")" -eq 0 ] || [ "$(rank "$to")" -eq 0 ]; then
+    echo "  unknown folder: add it to the layers"; bad=1
+  elif [ "$(rank "$to")" -ge "$(rank "$from")" ]; then
+    echo "  runs upwards or sideways"; bad=1
+  fi
+done <<<"$edges"
+exit $bad
