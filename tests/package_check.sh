@@ -1,32 +1,112 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a finished build, unpacks it and checks
-# what a Linux desktop needs: the program, a German desktop entry, the icon
-# in both sizes, and that the unpacked program starts and keeps running.
+# Makes the Debian package from a finished build and checks it as a
+# distribution would: lintian finds no error and no warning; the AppStream
+# data, the desktop entry and the manual pages are clean; the version is the
+# project's everywhere; and the unpacked program starts and keeps running.
+# A check whose tool is missing is left out and named; the test then ends
+# with 77, which CTest shows as skipped.
 set -euo pipefail
 build=$1
+app_id=org.example.kelf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+missing=()
+have() {
+  command -v "$1" >/dev/null && return 0
+  missing+=("$1 (Debian package $2)")
+  return 1
+}
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+# Fails when a checker printed anything but hints and infos.
+clean() {
+  local what=$1 output=$2
+  [ -n "$output" ] && printf '%s\n' "$output"
+  if grep -vE '^(I: |N: |.*: hint: |✔ Validation was successful)' <<<"$output" | grep -q .; then
+    fail "$what is not clean"
+  fi
+  return 0
+}
 
 (cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/kelf_*.deb)
 dpkg-deb -x "$deb" "$work/root"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6
-dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n
+root=$work/root
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt's widgets"
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "no dependency on Qt's German texts"
 
-test -x "$work/root/usr/bin/kelf"
-desktop="$work/root/usr/share/applications/kelf.desktop"
-grep -qx 'Exec=kelf' "$desktop"
-grep -qx 'Icon=kelf' "$desktop"
-grep -q '^Comment=.*für WAP-Handys' "$desktop"
+test -x "$root/usr/bin/kelf" || fail "no program in /usr/bin"
+desktop="$root/usr/share/applications/$app_id.desktop"
+grep -qx 'Exec=kelf %f' "$desktop" || fail "the desktop entry does not start kelf with a file"
+grep -qx 'Icon=kelf' "$desktop" || fail "the desktop entry has no kelf icon"
+grep -qx 'MimeType=text/vnd.wap.wml;' "$desktop" || fail "the desktop entry does not open WML"
+grep -q '^Comment=.*für WAP-Handys' "$desktop" || fail "the desktop entry has no German comment"
 for size in 16 32; do
-  file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/kelf.png" | grep -q "PNG image data, $size x $size"
+  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kelf.png" | grep -q "PNG image data, $size x $size" ||
+    fail "no $size px icon"
 done
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the AppStream data does not launch the desktop entry"
+doc=$root/usr/share/doc/kelf
+head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
+pages=("$root/usr/share/man/man1/kelf.1.gz" "$root/usr/share/man/de/man1/kelf.1.gz")
+
+# One version: the project's, in the package, the changelog, the AppStream
+# release and the manual pages.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in the build"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), project $version"
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qF "kelf ($version) " || fail "the changelog's newest entry is not $version"
+grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | grep -qF "\"$version\"" ||
+  fail "the newest AppStream release is not $version"
+for page in "${pages[@]}"; do
+  gzip -dc "$page" | grep -q "^\.TH KELF 1 .* \"KELF $version\"" || fail "${page#"$root"} is not for $version"
+done
+
+if have lintian lintian; then
+  # lintian notes on stderr that it runs as root; the tags come on stdout.
+  if ! tags=$(lintian --display-info --fail-on error,warning "$deb" 2>"$work/lintian.log"); then
+    printf '%s\n' "$tags"
+    cat "$work/lintian.log"
+    fail "lintian"
+  fi
+  clean lintian "$tags"
+  echo "lintian: no error and no warning"
+fi
+if have appstreamcli appstream; then
+  clean appstreamcli "$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)"
+  clean "appstreamcli on the tree" "$(appstreamcli validate-tree --no-net "$root" 2>&1 || true)"
+fi
+if have desktop-file-validate desktop-file-utils; then
+  clean desktop-file-validate "$(desktop-file-validate "$desktop" 2>&1 || true)"
+  echo "desktop-file-validate: clean"
+fi
+if have groff groff-base; then
+  for page in "${pages[@]}"; do
+    clean "groff on ${page#"$root"}" "$(gzip -dc "$page" | groff -ww -z -man 2>&1)"
+  done
+  echo "groff: both manual pages render without warnings"
+fi
+if have man man-db; then
+  for page in "${pages[@]}"; do
+    clean "man on ${page#"$root"}" "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qE '^(SYNOPSIS|ÜBERSICHT)' ||
+      fail "${page#"$root"} shows no synopsis"
+  done
+fi
 
 # The program runs until it is ended; still running after two seconds is a start.
 status=0
-QT_QPA_PLATFORM=offscreen timeout 2 "$work/root/usr/bin/kelf" || status=$?
-if [ "$status" -ne 124 ]; then
-  echo "the unpacked program ended with $status"
-  exit 1
+QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/kelf" || status=$?
+[ "$status" -eq 124 ] || fail "the unpacked program ended with $status"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skipped: not installed: ${missing[*]}"
+  exit 77
 fi
 echo "package ok: $(basename "$deb")"

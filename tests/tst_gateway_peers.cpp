@@ -48,6 +48,9 @@ void GatewayPeersTest::roundTrip()
 {
     QFETCH(Page, page);
     QFETCH(QStringList, texts);
+    for (const char *tool : {"xml2wbxml", "wbxml2xml"})
+        if (const QByteArray why = test::missingTool(tool, "libwbxml2-utils"); !why.isEmpty())
+            QSKIP(why.constData());
     const QByteArray document = pageDocument(page);
     QByteArray wbxml;
     const QString complaint = test::compileWithGateway(document, &wbxml);

@@ -141,6 +141,9 @@ void PageDocumentTest::escaping()
     QCOMPARE(parsed.lines[1].text, readBack);
     QVERIFY(parsed.lines[1].bold && parsed.lines[1].underline && !parsed.lines[1].italic);
 
+    // The checks above hold without the gateway's compiler.
+    if (const QByteArray why = test::missingTool("xml2wbxml", "libwbxml2-utils"); !why.isEmpty())
+        QSKIP(why.constData());
     const QString complaint = test::compileWithGateway(document);
     QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 }

@@ -221,6 +221,9 @@ QString Walk::write()
             got.align != QLatin1String(words[want.alignment]))
             return QStringLiteral("line %1 reads back wrong: %2").arg(i).arg(got.text);
     }
+    // Without the gateway's compiler the walk goes on; randomWalk() says so.
+    if (!test::missingTool("xml2wbxml", "libwbxml2-utils").isEmpty())
+        return {};
     const QString complaint = test::compileWithGateway(file);
     return complaint.isEmpty() ? QString() : QStringLiteral("gateway compiler refused: ") + complaint;
 }
@@ -388,6 +391,8 @@ void RandomModelTest::randomWalk()
                                  .arg(problem, recent.join(QStringLiteral("; ")))));
         }
     }
+    if (const QByteArray why = test::missingTool("xml2wbxml", "libwbxml2-utils"); !why.isEmpty())
+        QSKIP(("the walk passed without the gateway check: " + why).constData());
 }
 
 KELF_TEST_MAIN(RandomModelTest)

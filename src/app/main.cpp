@@ -5,6 +5,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(KELF_VERSION));
     const auto program = kelf::startProgram(app);
     return app.exec();
 }

@@ -83,6 +83,13 @@ ParsedPage parsePage(const QByteArray &document)
     return page;
 }
 
+QByteArray missingTool(const char *program, const char *package)
+{
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        return {};
+    return QByteArray(program) + " is not installed (Debian package " + package + ")";
+}
+
 QString convertWith(const QString &tool, const QByteArray &input, QByteArray *output)
 {
     const QString program = QStandardPaths::findExecutable(tool);

@@ -47,6 +47,10 @@ ParsedPage parsePage(const QByteArray &document);
 // with the result in output; the tool's complaint otherwise.
 QString convertWith(const QString &tool, const QByteArray &input, QByteArray *output = nullptr);
 
+// Empty when the program is on the PATH; otherwise why a check that needs it
+// cannot run, naming the Debian package that brings it, for QSKIP.
+QByteArray missingTool(const char *program, const char *package);
+
 // Compiles a document with the WML compiler that WAP gateways use.
 inline QString compileWithGateway(const QByteArray &document, QByteArray *wbxml = nullptr)
 {
