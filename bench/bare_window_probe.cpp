@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // The floor that Qt itself sets: an empty window of the main window's size.
 // With "text" the window also shows one line of text, which makes Qt load
 // its fonts, as every window with a caption on a control must.

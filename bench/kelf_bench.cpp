@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // KELF's figures, each against a floor measured in the same run:
 // start-up and memory against a bare Qt window, the handlers against the
 // same event on a plain Qt control, the writer against a plain write and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // KELF's own start-up, ended at its first painted frame. With "help" it
 // also opens the help window and ends at that window's first frame.
 #include "app/startup.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Sets up, builds and runs KELF's benchmarks on an X server of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Configures and builds KELF, its tests and benchmarks in ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Shared by the scripts that build and then run KELF's programs under X:
 # installs what is missing, builds, and gives Qt a private runtime folder.
 set -euo pipefail

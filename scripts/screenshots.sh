@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Remakes the pictures in docs/: KELF's two windows, and a page that KELF
 # wrote as a real WML browser shows it. Needs a built KELF (scripts/build.sh).
 set -euo pipefail

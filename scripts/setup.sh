@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Installs the Debian packages that building, running and testing KELF
 # need, and only those that are missing.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Sets up a fresh Debian machine, builds KELF and runs the whole test suite.
 # The suite runs every window test twice: on Qt's offscreen platform and on
 # a real X server (Xvfb), which deliver mouse moves differently.

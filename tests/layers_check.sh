@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # The source folders are layers, from the top down: app; help, editing and
 # output; page and faces; toolkit. A file may include from its own folder
 # and from the layers below its own, never from above or beside it. Prints

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
 # Makes the Debian package from a finished build and checks it as a
 # distribution would: lintian finds no error and no warning; the AppStream
 # data, the desktop entry and the manual pages are clean; the version is the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // Pages go through what a WAP gateway does with them: compiled to WBXML by
 // xml2wbxml and decompiled again by wbxml2xml; the text and the formats
 // must come back unchanged.

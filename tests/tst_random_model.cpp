@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // A seeded random walk through both windows, checked after every step
 // against a small model of what the user must see. Set KELF_SEED to replay
 // a run and KELF_RANDOM_STEPS to change its length.

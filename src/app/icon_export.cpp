@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 // Writes the program icon as PNG files for the desktop's icon theme, from
 // the same drawing the window uses: icon_export FOLDER writes
 // FOLDER/16x16/apps/kelf.png and FOLDER/32x32/apps/kelf.png.

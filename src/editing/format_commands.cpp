@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 #include "editing/format_commands.h"
 
 #include "page/phone_page.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 #include "editing/line_input_monitor.h"
 
 #include "page/phone_page.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 #include "help/help_launcher.h"
 
 #include "help/form1.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
 #include "output/page_writer.h"
 
 #include "faces/texts.h"

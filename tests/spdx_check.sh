@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
+# Every source, script and build file under version control names its
+# licence in an SPDX line at its top: GPL-3.0-or-later, except AppStream
+# data, which carries the metadata licence it declares. Names every file
+# without its line. Outside a git checkout there is no list of files: the
+# check is skipped (77).
+set -euo pipefail
+top=${1:-$(dirname "$0")/..}
+if ! command -v git >/dev/null; then
+  echo "skipped: git is not installed"
+  exit 77
+fi
+if ! git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "skipped: $top is not a git checkout"
+  exit 77
+fi
+cd "$top"
+
+# Sources, build files, scripts and desktop data by name; any other file
+# that starts with #! is a script too.
+licensed() {
+  case $1 in
+    *.h | *.cpp | *.ui | *.qrc | CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.in | *.desktop | *.xml) return 0 ;;
+  esac
+  [ "$(head -c 2 "$1")" = "#!" ]
+}
+
+missing=()
+checked=0
+while IFS= read -r -d '' file; do
+  [ -f "$file" ] || continue
+  licensed "$file" || continue
+  licence=GPL-3.0-or-later
+  case $file in
+    *.metainfo.xml) licence=$(sed -n 's:.*<metadata_license>\(.*\)</metadata_license>.*:\1:p' "$file") ;;
+  esac
+  checked=$((checked + 1))
+  head -n 5 "$file" | grep -qF "SPDX-License-Identifier: ${licence:-?}" || missing+=("$file")
+done < <(git ls-files -z)
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "no SPDX-License-Identifier line at the top of:"
+  printf '  %s\n' "${missing[@]}"
+  exit 1
+fi
+echo "$checked files carry their licence line"
