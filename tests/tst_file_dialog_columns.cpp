@@ -66,8 +66,14 @@ void readColumnsWhenLoaded(QFileDialog *dialog, const QString &folder, ColumnsSe
     QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [dialog, folder, &seen](const QString &path) {
         if (canonical(path) != canonical(folder))
             return;
-        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")), Qt::LeftButton);
+        auto *detailButton = dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton"));
         auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!detailButton || !details) {
+            seen.failure = QStringLiteral("the dialog has no detail view");
+            dialog->reject();
+            return;
+        }
+        QTest::mouseClick(detailButton, Qt::LeftButton);
         const QAbstractItemModel *shown = details->model();
         for (int column = 0; column < shown->columnCount(details->rootIndex()); ++column)
             seen.headers << shown->headerData(column, Qt::Horizontal).toString();
@@ -95,6 +101,10 @@ private slots:
 
 void FileDialogColumnsTest::columnsSpeakGermanOnAnEnglishSystem()
 {
+#ifndef Q_OS_UNIX
+    if (QLocale::system().language() == QLocale::German)
+        QSKIP("the system's language is German and cannot be changed for this test here");
+#endif
     QVERIFY2(QLocale::system().language() != QLocale::German,
              qPrintable(QStringLiteral("the system's language must not be German here, is ") + QLocale::system().name()));
 
