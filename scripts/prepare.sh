@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shared by the scripts that build and then run KELF's programs under X:
 # installs what is missing, builds everything, and gives Qt a private
-# runtime folder when the session has none. Sourced, so the folder is
-# removed when the script that sources it ends.
+# runtime folder when none is set (a login without a desktop). Sourced, so
+# the folder is removed when the script that sources it ends.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
