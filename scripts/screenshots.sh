@@ -16,20 +16,71 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# Everything the script starts is ended by its process id, so a KELF the
+# user has open elsewhere is left alone. The programs' messages go to logs
+# in the work folder, shown when the script fails.
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR="$work"
-display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 900x600x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
-openbox >/dev/null 2>&1 &
-sleep 1
+pids=()
+finish() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ "$status" -ne 0 ]; then
+    for log in "$work"/*.log; do
+      [ -s "$log" ] && { echo "--- ${log##*/}"; cat "$log"; } >&2
+    done
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+started() { pids+=("$1"); }
+stopped() { kill "$1"; wait "$1" 2>/dev/null || true; }
 
-build/src/kelf &
-sleep 2
-wid=$(xdotool search --sync --onlyvisible --name '^KELF$' | head -n 1)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# The page is written into a home folder as a user has it: /home/anna, in a
+# private view of /home that only the programs started here see (a mount
+# namespace; the folder itself lies in the work folder). Where the system
+# allows no such view, the work folder's own path shows instead.
+mkdir -p "$work/home/anna"
+if unshare --map-root-user --mount true 2>/dev/null; then
+  home=/home/anna
+  as_anna() {
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
+    HOME=$home unshare --map-root-user --mount \
+      sh -c 'mount --bind "$0" /home && exec "$@"' "$work/home" "$@"
+  }
+else
+  echo "screenshots.sh: no private /home (user namespaces are off); the pictures show $work" >&2
+  home=$work/home/anna
+  as_anna() { HOME=$home "$@"; }
+fi
+
+# Xvfb picks a free display itself and names it once it takes clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 900x600x24 3>"$work/display" 2>"$work/xvfb.log" &
+started $!
+number=""
+read -r -t 20 number <"$work/display" || true
+if [ -z "$number" ]; then
+  echo "screenshots.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$number"
+
+openbox >"$work/openbox.log" 2>&1 &
+started $!
+# The window manager is up once it announces itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+as_anna build/src/kelf >"$work/kelf.log" 2>&1 &
+kelf=$!
+started $kelf
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^KELF$' | head -n 1)
 xdotool windowmove "$wid" 20 20
 sleep 0.5
 # Where a window's client area lies on the screen.
@@ -58,13 +109,13 @@ xdotool mousemove $((X + 150/15 + 30)) $((Y + 1800/15 + 9)); sleep 0.3
 
 # Write the page.
 click 240/15+60 4080/15+9
-xdotool key ctrl+a && xdotool type "$work/seite.wml"
+xdotool key ctrl+a && xdotool type "$home/seite.wml"
 click 1320/15+30 2640/15+8
 xdotool key Return; sleep 0.5
 
 # The help window, explaining the display.
 click 1320/15+30 3360/15+8
-hid=$(xdotool search --sync --onlyvisible --name '^KELF Hilfe$' | head -n 1)
+hid=$(timeout 20 xdotool search --sync --onlyvisible --name '^KELF Hilfe$' | head -n 1)
 xdotool windowmove "$hid" 230 20; sleep 0.5
 origin "$hid"
 xdotool mousemove $((X + 240/15 + 30)) $((Y + 1800/15 + 40)); sleep 0.3
@@ -73,11 +124,15 @@ import -window root "$work/both.png"
 convert "$work/both.png" -crop 700x450+0+0 +repage docs/kelf-windows.png
 
 # The written page in a WML browser.
-pkill -f build/src/kelf || true
-cp "$work/seite.wml" docs/beispiel.wml
-wapua "file://$work/seite.wml" >/dev/null 2>&1 &
-sleep 3
-bid=$(xdotool search --sync --onlyvisible --name 'wApua' | head -n 1)
-xdotool windowmove "$bid" 20 20; sleep 1
+stopped "$kelf"
+if [ ! -s "$work/home/anna/seite.wml" ]; then
+  echo "screenshots.sh: KELF did not write $home/seite.wml" >&2
+  exit 1
+fi
+cp "$work/home/anna/seite.wml" docs/beispiel.wml
+as_anna wapua "file://$home/seite.wml" >"$work/wapua.log" 2>&1 &
+started $!
+bid=$(timeout 20 xdotool search --sync --onlyvisible --name 'wApua' | head -n 1)
+xdotool windowmove "$bid" 20 20; sleep 2
 import -window "$bid" docs/wapua.png
 echo "docs/kelf-windows.png, docs/wapua.png and docs/beispiel.wml written"

@@ -2,12 +2,46 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "toolkit/dialogs.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 
 namespace kelf {
+
+namespace {
+
+// Qt's file list writes sizes and dates in the system's language
+// (QLocale::system()), whatever the program speaks. This view on it writes
+// them in the program's language (QLocale()), as the rest of the dialog.
+class ProgramLanguageColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        // QFileSystemModel's columns: name, size, type, date modified.
+        switch (index.column()) {
+        case 1:
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title)
 {
@@ -31,6 +65,7 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequ
     // Qt's own dialog, so that it speaks the program's German whatever the
     // desktop's language is.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new ProgramLanguageColumns(&dialog));
     // The file-type list shows the entry's description alone.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
