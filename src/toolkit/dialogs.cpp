@@ -16,9 +16,25 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &ti
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title)
+namespace {
+
+// A path has no blanks, so a label can only wrap it where it may break the
+// line: a zero-width space after each separator gives it those places and
+// shows nothing.
+QString breakableAtSeparators(QString text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok,
+    const QChar zeroWidthSpace(0x200B);
+    text.replace(QLatin1Char('/'), QStringLiteral("/") + zeroWidthSpace);
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\") + zeroWidthSpace);
+    return text;
+}
+
+} // namespace
+
+void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title, Icon icon)
+{
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    title.isEmpty() ? applicationTitle_ : title, breakableAtSeparators(text), QMessageBox::Ok,
                     parent);
     box.exec();
 }
