@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   libwbxml2-utils xvfb xauth
   dpkg-dev file
+  strace
 )
 
 missing=()
