@@ -16,26 +16,13 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &ti
     return box.exec() == QMessageBox::Yes;
 }
 
-namespace {
-
-// A path has no blanks, so a label can only wrap it where it may break the
-// line: a zero-width space after each separator gives it those places and
-// shows nothing.
-QString breakableAtSeparators(QString text)
-{
-    const QChar zeroWidthSpace(0x200B);
-    text.replace(QLatin1Char('/'), QStringLiteral("/") + zeroWidthSpace);
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\") + zeroWidthSpace);
-    return text;
-}
-
-} // namespace
-
 void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title, Icon icon)
 {
+    // The text stays as given, with no invisible break marks in a path: a
+    // user may copy it from the box. A path too wide for the box is wrapped
+    // anywhere by QMessageBox itself.
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title.isEmpty() ? applicationTitle_ : title, breakableAtSeparators(text), QMessageBox::Ok,
-                    parent);
+                    title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -45,9 +45,6 @@ public:
     explicit QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
 
     bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
-    // A message's text may break after every slash and backslash, so
-    // that a long path wraps inside the box instead of widening it past
-    // the screen.
     void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
                      Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
