@@ -75,6 +75,7 @@ QStringList entries(const QString &folder)
 // The writer in a child process (tests/write_probe.cpp); setUp runs in the
 // child before the writer starts.
 struct ProbeRun {
+    bool started = false;
     bool finished = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
@@ -89,12 +90,29 @@ ProbeRun runProbe(const QString &program, const QStringList &arguments, std::fun
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     ProbeRun run;
-    run.finished = p.waitForFinished(30000);
+    run.started = p.waitForStarted(30000);
+    run.finished = run.started && p.waitForFinished(30000);
     run.status = p.exitStatus();
     run.code = p.exitCode();
     run.output = QString::fromUtf8(p.readAll()).trimmed();
+    if (!run.started)
+        run.output = p.errorString();
     return run;
 }
+
+// The writer as an ordinary user (12345) in a folder all may write.
+ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target)
+{
+    if (!QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)))
+        return {};
+    return runProbe(QStringLiteral(WRITE_PROBE), {target}, [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0)
+            ::_exit(3);
+    });
+}
+
+// The test program may lie where another user cannot reach it.
+bool unreachable(const ProbeRun &run) { return !run.started; }
 
 QString describe(const ProbeRun &run)
 {
@@ -133,6 +151,7 @@ private slots:
     void ownerGroupAndModeAreKept();
     void newFileGetsTheDefaultMode();
     void anotherUsersFileIsStillWritten();
+    void readOnlyFileSurvivesAnOrdinaryUser();
     void fileSizeLimitFailsTheWriteNotTheProgram();
     void folderIsSyncedAfterTheRename();
 
@@ -452,19 +471,14 @@ void PageWriterTest::anotherUsersFileIsStillWritten()
 #else
     if (geteuid() != 0)
         QSKIP("needs the superuser to become another user");
-    // An ordinary user (12345) replaces the superuser's file, which all may
-    // write, in a folder all may write: the owner cannot be kept, the page
-    // is written all the same.
-    QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::Permissions(0x7777)));
+    // An ordinary user replaces the superuser's file, which all may write:
+    // the owner cannot be kept, the page is written all the same.
     const QByteArray file = QFile::encodeName(path("seite.wml"));
     writeFile(path("seite.wml"), "old");
     QCOMPARE(::chmod(file.constData(), 0666), 0);
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, [] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0)
-            ::_exit(3);
-    });
-    if (run.code == 126 || run.output.contains(QLatin1String("ermission denied")))
-        QSKIP("the test program is out of another user's reach here");
+    const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
     QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
 
     struct stat status {};
@@ -474,6 +488,27 @@ void PageWriterTest::anotherUsersFileIsStillWritten()
     QCOMPARE(int(status.st_mode & 07777), 0666);
     QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
     QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::readOnlyFileSurvivesAnOrdinaryUser()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("owners are POSIX");
+#else
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to become another user; readOnlyFileSurvives covers it");
+    // The folder lets the user rename over the file; the file itself is
+    // not theirs to write.
+    writeFile(path("locked.wml"), "keep me");
+    QCOMPARE(::chmod(QFile::encodeName(path("locked.wml")).constData(), 0644), 0);
+    const auto before = folderSnapshot(dir_->path());
+    const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("locked.wml"));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QCOMPARE(run.output, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
 }
 
