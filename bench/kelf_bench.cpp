@@ -3,7 +3,7 @@
 // KELF's figures, each against a floor measured in the same run:
 // start-up and memory against a bare Qt window, the handlers against the
 // same event on a plain Qt control, the writer against a plain write and
-// sync of the same bytes. Run under an X server (scripts/bench.sh).
+// sync of the same bytes and a sync of their folder. Run under an X server (scripts/bench.sh).
 #include "app/german.h"
 #include "app/wap.h"
 #include "output/page_document.h"
@@ -286,13 +286,39 @@ BENCHMARK(BM_OpenHelpWindow)->Iterations(300);
 
 // ---- writing -----------------------------------------------------------------
 
-bool plainWriteAndSync(const QByteArray &path, const QByteArray &bytes)
+// The least a durable write can cost: the bytes written and synced, and
+// the folder synced so that the file's name is on disk too.
+bool plainWriteAndSync(const QByteArray &folder, const QByteArray &path, const QByteArray &bytes)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0)
+        return false;
+    ok = ::fsync(dir) == 0 && ok;
+    return ::close(dir) == 0 && ok;
+}
+
+// A bare safe replace for comparison: a new file written and synced,
+// renamed over the target, the folder synced. The rename dirties the
+// folder again after the file's sync, which costs a second journal commit
+// that the plain write does not pay.
+bool bareSafeReplace(const QByteArray &folder, const QByteArray &temporary, const QByteArray &target,
+                     const QByteArray &bytes)
+{
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok && ::rename(temporary.constData(), target.constData()) == 0;
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0)
+        return false;
+    ok = ::fsync(dir) == 0 && ok;
+    return ::close(dir) == 0 && ok;
 }
 
 kelf::Page samplePage()
@@ -308,22 +334,31 @@ void BM_WriteAgainstPlainSyncedWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("seite.wml");
+    const QByteArray floorFolder = QFile::encodeName(dir.path());
     const QByteArray floorPath = QFile::encodeName(dir.filePath("plain.wml"));
+    const QByteArray bareTemporary = QFile::encodeName(dir.filePath(".bare"));
+    const QByteArray bareTarget = QFile::encodeName(dir.filePath("bare.wml"));
     const QByteArray document = kelf::pageDocument(samplePage());
-    std::vector<double> kelf, floor;
+    std::vector<double> kelf, floor, bare;
     for (auto _ : state) {
         kelf.push_back(timed([&] {
             if (!kelf::replaceFile(target, kelf::pageDocument(samplePage())).ok)
                 state.SkipWithError("write failed");
         }));
         floor.push_back(timed([&] {
-            if (!plainWriteAndSync(floorPath, document))
+            if (!plainWriteAndSync(floorFolder, floorPath, document))
                 state.SkipWithError("plain write failed");
+        }));
+        bare.push_back(timed([&] {
+            if (!bareSafeReplace(floorFolder, bareTemporary, bareTarget, document))
+                state.SkipWithError("bare replace failed");
         }));
     }
     state.counters["kelf_us"] = median(kelf);
     state.counters["plain_us"] = median(floor);
     state.counters["ratio"] = median(kelf) / median(floor);
+    state.counters["bare_replace_us"] = median(bare);
+    state.counters["ratio_bare_replace"] = median(kelf) / median(bare);
 }
 BENCHMARK(BM_WriteAgainstPlainSyncedWrite)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

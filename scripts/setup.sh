@@ -13,6 +13,7 @@ packages=(
   libwbxml2-utils xvfb xauth
   dpkg-dev file
   lintian appstream desktop-file-utils groff-base man-db git
+  strace
 )
 
 missing=()

@@ -4,15 +4,32 @@
 #include "output/page_writer.h"
 #include "support/kelf_test.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +37,98 @@ using namespace kelf;
 using kelf::test::folderSnapshot;
 using kelf::test::readFile;
 using kelf::test::writeFile;
+
+namespace {
+
+// Ends the test program with a message when the step it watches has not
+// returned by its deadline, so that a step that blocks fails instead of
+// hanging the suite.
+class Watchdog {
+public:
+    Watchdog(int seconds, const char *step)
+        : thread_([this, seconds, step] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; }))
+                  qFatal("%s has not returned after %d s", step, seconds);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+#ifdef Q_OS_UNIX
+// The writer in a child process (tests/write_probe.cpp); setUp runs in the
+// child before the writer starts.
+struct ProbeRun {
+    bool started = false;
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString output;
+};
+
+ProbeRun runProbe(const QString &program, const QStringList &arguments, std::function<void()> setUp = {})
+{
+    QProcess p;
+    if (setUp)
+        p.setChildProcessModifier(setUp);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    ProbeRun run;
+    run.started = p.waitForStarted(30000);
+    run.finished = run.started && p.waitForFinished(30000);
+    run.status = p.exitStatus();
+    run.code = p.exitCode();
+    run.output = QString::fromUtf8(p.readAll()).trimmed();
+    if (!run.started)
+        run.output = p.errorString();
+    return run;
+}
+
+// The writer as an ordinary user (12345) in a folder all may write.
+ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target)
+{
+    if (!QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)))
+        return {};
+    return runProbe(QStringLiteral(WRITE_PROBE), {target}, [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0)
+            ::_exit(3);
+    });
+}
+
+// The test program may lie where another user cannot reach it.
+bool unreachable(const ProbeRun &run) { return !run.started; }
+
+QString describe(const ProbeRun &run)
+{
+    return QStringLiteral("finished %1, status %2, code %3: %4")
+        .arg(run.finished)
+        .arg(int(run.status))
+        .arg(run.code)
+        .arg(run.output);
+}
+#endif
+
+} // namespace
 
 class PageWriterTest : public QObject {
     Q_OBJECT
@@ -35,9 +144,25 @@ private slots:
     void readOnlyFileSurvives();
     void failureInTheMiddleKeepsTheOldFile();
 
+    void reasonsAreGerman_data();
+    void reasonsAreGerman();
+    void otherErrorsGiveTheSystemsText();
+    void longNamesAreReplaced_data();
+    void longNamesAreReplaced();
+    void nonRegularTargetsAreRefusedUnopened_data();
+    void nonRegularTargetsAreRefusedUnopened();
+    void ownerGroupAndModeAreKept_data();
+    void ownerGroupAndModeAreKept();
+    void newFileGetsTheDefaultMode();
+    void anotherUsersFileIsStillWritten();
+    void readOnlyFileSurvivesAnOrdinaryUser();
+    void fileSizeLimitFailsTheWriteNotTheProgram();
+    void folderIsSyncedAfterTheRename();
+
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
     void failureIsReportedAndNothingChanges();
+    void pastedNulInThePathIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -91,24 +216,44 @@ void PageWriterTest::pathIsUsedUnchanged()
 void PageWriterTest::badPathsTouchNothing_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("missing folder") << QStringLiteral("nowhere/page.wml");
-    QTest::newRow("folder") << QStringLiteral("folder");
-    QTest::newRow("parent is a file") << QStringLiteral("plain.txt/page.wml");
-    QTest::newRow("name too long") << QString(300, QLatin1Char('n'));
+    QTest::addColumn<QString>("reason");
+    const QString folder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+    QTest::newRow("empty") << QString() << QStringLiteral("Es ist kein Dateiname angegeben.");
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/page.wml") << reasonForError(ENOENT);
+    QTest::newRow("folder") << QStringLiteral("folder") << folder;
+    QTest::newRow("folder with slash") << QStringLiteral("folder/") << folder;
+    QTest::newRow("new folder with slash") << QStringLiteral("newfolder/") << folder;
+    QTest::newRow("parent is a file") << QStringLiteral("plain.txt/page.wml") << reasonForError(ENOTDIR);
+    QTest::newRow("name too long") << QString(300, QLatin1Char('n')) << reasonForError(ENAMETOOLONG);
+    // The system would stop at the NUL and write "seite".
+    QTest::newRow("NUL") << QStringLiteral("seite") + QChar(0) + QStringLiteral(".wml")
+                         << QStringLiteral("Der Pfad enthält ein Nullzeichen; so kann keine Datei heißen.");
+    QTest::newRow("lone surrogate") << QStringLiteral("seite") + QChar(0xD83D) + QStringLiteral(".wml")
+                                    << QStringLiteral(
+                                           "Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
+#ifdef Q_OS_UNIX
+    QTest::newRow("link loop") << QStringLiteral("loop") << reasonForError(ELOOP);
+    QTest::newRow("dangling link") << QStringLiteral("dangling")
+                                   << QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
+#endif
 }
 
 void PageWriterTest::badPathsTouchNothing()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QVERIFY(QDir(dir_->path()).mkdir("folder"));
     writeFile(path("folder/inside.wml"), "inside");
     writeFile(path("plain.txt"), "plain");
+#ifdef Q_OS_UNIX
+    QCOMPARE(::symlink("loop", QFile::encodeName(path("loop")).constData()), 0);
+    QCOMPARE(::symlink("nothing.wml", QFile::encodeName(path("dangling")).constData()), 0);
+#endif
     const auto before = folderSnapshot(dir_->path());
 
     const WriteResult r = replaceFile(name.isEmpty() ? QString() : path(name), pageDocument(Page{}));
     QVERIFY(!r.ok);
-    QVERIFY(!r.reason.isEmpty());
+    QCOMPARE(r.reason, reason);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 }
 
@@ -121,7 +266,9 @@ void PageWriterTest::readOnlyFileSurvives()
     writeFile(path("locked.wml"), "keep me");
     QVERIFY(QFile::setPermissions(path("locked.wml"), QFile::ReadOwner));
     const auto before = folderSnapshot(dir_->path());
-    QVERIFY(!replaceFile(path("locked.wml"), "new").ok);
+    const WriteResult r = replaceFile(path("locked.wml"), "new");
+    QVERIFY(!r.ok);
+    QCOMPARE(r.reason, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
 }
 
@@ -148,8 +295,286 @@ void PageWriterTest::failureInTheMiddleKeepsTheOldFile()
     std::signal(SIGXFSZ, previous);
 
     QVERIFY(!r.ok);
-    QVERIFY(!r.reason.isEmpty());
+    QCOMPARE(r.reason, QStringLiteral("Die Datei würde größer, als das System erlaubt."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
+}
+
+void PageWriterTest::reasonsAreGerman_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QString permission = QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+    QTest::newRow("EACCES") << EACCES << permission;
+    QTest::newRow("EPERM") << EPERM << permission;
+    QTest::newRow("EROFS") << EROFS << QStringLiteral("Das Dateisystem ist schreibgeschützt.");
+    QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+#ifdef EDQUOT
+    QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
+#endif
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << QStringLiteral("Der Dateiname oder der Pfad ist zu lang.");
+    QTest::newRow("ENOENT") << ENOENT << QStringLiteral("Ein Ordner im Pfad existiert nicht.");
+    QTest::newRow("EISDIR") << EISDIR << QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+    QTest::newRow("ENOTDIR") << ENOTDIR << QStringLiteral("Ein Teil des Pfades ist eine Datei, kein Ordner.");
+    QTest::newRow("ELOOP") << ELOOP << QStringLiteral("Der Pfad führt über zu viele symbolische Verknüpfungen.");
+    QTest::newRow("EMLINK") << EMLINK << QStringLiteral("Die Datei oder der Ordner hat zu viele Verknüpfungen.");
+    QTest::newRow("EFBIG") << EFBIG << QStringLiteral("Die Datei würde größer, als das System erlaubt.");
+    QTest::newRow("EIO") << EIO
+                         << QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    QTest::newRow("EBUSY") << EBUSY << QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+}
+
+void PageWriterTest::reasonsAreGerman()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QCOMPARE(reasonForError(error), reason);
+}
+
+void PageWriterTest::otherErrorsGiveTheSystemsText()
+{
+    QCOMPARE(reasonForError(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
+    QVERIFY(!reasonForError(EXDEV).isEmpty());
+}
+
+void PageWriterTest::longNamesAreReplaced_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("249") << 249;
+    QTest::newRow("255") << 255;
+}
+
+void PageWriterTest::longNamesAreReplaced()
+{
+    QFETCH(int, bytes);
+    // Umlauts take two bytes each: the limit is the file system's, in bytes.
+    const QString name = QString(bytes / 2 - 2, QChar(0x00E4)) + QString(bytes % 2, QLatin1Char('x')) +
+                         QStringLiteral(".wml");
+    QCOMPARE(QFile::encodeName(name).size(), bytes);
+    writeFile(path(name), QByteArray(5000, 'o'));
+    writeFile(path("other.txt"), "other");
+    auto expected = folderSnapshot(dir_->path());
+    const QByteArray doc = pageDocument(Page{});
+    expected[path(name)] = doc;
+
+    const WriteResult replaced = replaceFile(path(name), doc);
+    QVERIFY2(replaced.ok, qPrintable(replaced.reason));
+    QCOMPARE(folderSnapshot(dir_->path()), expected);
+
+    // A new file of that length, too.
+    QVERIFY(QFile::remove(path(name)));
+    expected.remove(path(name));
+    const WriteResult created = replaceFile(path(name), doc);
+    QVERIFY2(created.ok, qPrintable(created.reason));
+    expected[path(name)] = doc;
+    QCOMPARE(folderSnapshot(dir_->path()), expected);
+}
+
+void PageWriterTest::nonRegularTargetsAreRefusedUnopened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("link to a named pipe") << QStringLiteral("link");
+    QTest::newRow("socket") << QStringLiteral("socket");
+}
+
+void PageWriterTest::nonRegularTargetsAreRefusedUnopened()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes and sockets in a folder are POSIX");
+#else
+    QFETCH(QString, name);
+    // Opening a pipe that has no reader blocks: a writer that opens it
+    // hangs here until the watchdog ends the test.
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0644), 0);
+    QCOMPARE(::symlink("pipe", QFile::encodeName(path("link")).constData()), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(path("socket"));
+    QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.constData());
+    QCOMPARE(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const QStringList before = entries(dir_->path());
+
+    WriteResult r;
+    {
+        const Watchdog watchdog(10, "writing to a named pipe or socket");
+        r = replaceFile(path(name), pageDocument(Page{}));
+    }
+    ::close(listening);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.reason, QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine "
+                                      "benannte Pipe."));
+    QCOMPARE(entries(dir_->path()), before);
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(path("pipe")).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+#endif
+}
+
+void PageWriterTest::ownerGroupAndModeAreKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("0444") << 0444 << 0444;
+    QTest::newRow("0640") << 0640 << 0640;
+    QTest::newRow("4755 loses set-user-ID") << 04755 << 0755;
+    QTest::newRow("2750 loses set-group-ID") << 02750 << 0750;
+}
+
+void PageWriterTest::ownerGroupAndModeAreKept()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("owners and modes are POSIX");
+#else
+    QFETCH(int, mode);
+    QFETCH(int, kept);
+    if (geteuid() != 0)
+        QSKIP("only the superuser can give a file to another user");
+    const QByteArray file = QFile::encodeName(path("seite.wml"));
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chown(file.constData(), 12345, 12346), 0);
+    QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0); // after chown, which clears set-user-ID
+
+    const QByteArray doc = pageDocument(Page{});
+    const WriteResult r = replaceFile(path("seite.wml"), doc);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+
+    struct stat status {};
+    QCOMPARE(::stat(file.constData(), &status), 0);
+    QCOMPARE(int(status.st_uid), 12345);
+    QCOMPARE(int(status.st_gid), 12346);
+    QCOMPARE(int(status.st_mode & 07777), kept);
+    QCOMPARE(readFile(path("seite.wml")), doc);
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::newFileGetsTheDefaultMode()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the umask is POSIX");
+#else
+    const mode_t saved = ::umask(027);
+    const WriteResult r = replaceFile(path("neu.wml"), "x");
+    ::umask(saved);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path("neu.wml")).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), 0640);
+    QCOMPARE(status.st_uid, geteuid());
+#endif
+}
+
+void PageWriterTest::anotherUsersFileIsStillWritten()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("owners are POSIX");
+#else
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to become another user");
+    // An ordinary user replaces the superuser's file, which all may write:
+    // the owner cannot be kept, the page is written all the same.
+    const QByteArray file = QFile::encodeName(path("seite.wml"));
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chmod(file.constData(), 0666), 0);
+    const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+
+    struct stat status {};
+    QCOMPARE(::stat(file.constData(), &status), 0);
+    QCOMPARE(int(status.st_uid), 12345);
+    QCOMPARE(int(status.st_gid), 12345);
+    QCOMPARE(int(status.st_mode & 07777), 0666);
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::readOnlyFileSurvivesAnOrdinaryUser()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("owners are POSIX");
+#else
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to become another user; readOnlyFileSurvives covers it");
+    // The folder lets the user rename over the file; the file itself is
+    // not theirs to write.
+    writeFile(path("locked.wml"), "keep me");
+    QCOMPARE(::chmod(QFile::encodeName(path("locked.wml")).constData(), 0644), 0);
+    const auto before = folderSnapshot(dir_->path());
+    const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("locked.wml"));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QCOMPARE(run.output, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
+}
+
+void PageWriterTest::fileSizeLimitFailsTheWriteNotTheProgram()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file-size limit");
+#else
+    // The child starts as KELF would under "prlimit --fsize=100": the
+    // signal at its default, which ends a process that writes beyond it.
+    writeFile(path("index.wml"), "the old page");
+    const auto before = folderSnapshot(dir_->path());
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("index.wml")}, [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit low{};
+        getrlimit(RLIMIT_FSIZE, &low);
+        low.rlim_cur = 100;
+        if (setrlimit(RLIMIT_FSIZE, &low) != 0)
+            ::_exit(3);
+    });
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.output, QStringLiteral("Die Datei würde größer, als das System erlaubt."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
+}
+
+void PageWriterTest::folderIsSyncedAfterTheRename()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("folder sync is POSIX");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (scripts/setup.sh installs it)");
+    writeFile(path("seite.wml"), "old");
+    const QString log = path("trace.log");
+    // -y names the file behind each descriptor.
+    const ProbeRun run = runProbe(strace, {"-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                           QStringLiteral(WRITE_PROBE), path("seite.wml")});
+    if (run.code != 0 && run.output.contains(QLatin1String("ptrace")))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.output));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+
+    const QStringList calls = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString folder = QFileInfo(dir_->path()).canonicalFilePath();
+    const QRegularExpression renameOfTarget(QStringLiteral(R"(rename\w*\(.*"seite\.wml"\) = 0$)"));
+    const QRegularExpression fileSync(QStringLiteral(R"(f(data)?sync\(\d+<.*/\.kelf-[^/>]*>\) = 0$)"));
+    const QRegularExpression folderSync(
+        QStringLiteral(R"(fsync\(\d+<%1>\) = 0$)").arg(QRegularExpression::escape(folder)));
+    qsizetype renamed = -1;
+    for (qsizetype i = 0; i < calls.size() && renamed < 0; ++i)
+        if (renameOfTarget.match(calls[i]).hasMatch())
+            renamed = i;
+    const QString seen = calls.join(QLatin1Char('\n'));
+    QVERIFY2(renamed >= 0, qPrintable(seen));
+    const auto any = [](const QStringList &lines, const QRegularExpression &e) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return e.match(l).hasMatch(); });
+    };
+    QVERIFY2(any(calls.mid(0, renamed), fileSync), qPrintable(seen));
+    QVERIFY2(any(calls.mid(renamed + 1), folderSync), qPrintable(seen));
 #endif
 }
 
@@ -210,15 +635,42 @@ void PageWriterTest::failureIsReportedAndNothingChanges()
     QCOMPARE(w.dialogs.calls.size(), 2);
     const auto &message = w.dialogs.calls[1];
     QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(message.icon, Dialogs::Icon::Warning);
     QCOMPARE(message.title, QStringLiteral("KELF"));
     const QStringList parts = message.text.split(QLatin1Char('\n'));
     QCOMPARE(parts.size(), 3);
     QCOMPARE(parts[0], QStringLiteral("Die Datei konnte nicht geschrieben werden:"));
     QCOMPARE(parts[1], bad);
-    QVERIFY(!parts[2].isEmpty());
+    QCOMPARE(parts[2], QStringLiteral("Ein Ordner im Pfad existiert nicht."));
     QCOMPARE(w.wap->Text1()->text(), bad);
     QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("bleibt"));
     QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+void PageWriterTest::pastedNulInThePathIsRefused()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    const QString pasted = path("seite") + QChar(0) + QStringLiteral(".wml");
+    QGuiApplication::clipboard()->setText(pasted);
+    w.wap->Text1()->setFocus();
+    w.wap->Text1()->selectAll();
+    QTest::keyClick(w.wap->Text1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.wap->Text1()->text(), pasted);
+    const auto before = folderSnapshot(dir_->path());
+
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+
+    QCOMPARE(w.dialogs.calls.size(), 2);
+    const auto &message = w.dialogs.calls[1];
+    QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(message.icon, Dialogs::Icon::Warning);
+    QCOMPARE(message.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + pasted +
+                               QStringLiteral("\nDer Pfad enthält ein Nullzeichen; so kann keine Datei heißen."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+    QVERIFY(!QFileInfo::exists(path("seite")));
+    QCOMPARE(w.wap->Text1()->text(), pasted);
 }
 
 KELF_TEST_MAIN(PageWriterTest)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,6 +40,9 @@ void whenModalOpens(std::function<void(QWidget *)> inspect)
 
 struct BoxSeen {
     QString title, text;
+    QSize size, labelSize;
+    int labelNeeds = 0; // the height the label's text needs at its width
+    int screenWidth = 0;
     QMessageBox::Icon icon = QMessageBox::Information;
     QStringList buttons;
     QString defaultButton;
@@ -61,6 +65,12 @@ BoxSeen look(QWidget *modal)
     seen.buttons.sort();
     seen.defaultButton = plain(box->defaultButton());
     seen.escapeButton = plain(box->escapeButton());
+    seen.size = box->frameGeometry().size();
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        seen.labelSize = label->size();
+        seen.labelNeeds = label->heightForWidth(label->width());
+    }
+    seen.screenWidth = box->screen()->availableGeometry().width();
     return seen;
 }
 
@@ -79,6 +89,7 @@ class QtDialogsTest : public QObject {
 private slots:
     void exitQuestionIsARealYesNoBox();
     void writeQuestionAndFailureMessage();
+    void longPathWrapsInTheFailureMessage();
     void pageFullMessage();
     void fileDialog();
 };
@@ -137,8 +148,47 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
     QCOMPARE(question.defaultButton, QStringLiteral("Ja"));
 
     QCOMPARE(failure.title, QStringLiteral("KELF"));
-    QVERIFY(failure.text.startsWith(QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + bad));
+    QCOMPARE(failure.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + bad +
+                               QStringLiteral("\nEin Ordner im Pfad existiert nicht."));
+    QCOMPARE(failure.icon, QMessageBox::Warning);
     QCOMPARE(failure.buttons, QStringList{"OK"});
+}
+
+void QtDialogsTest::longPathWrapsInTheFailureMessage()
+{
+    QtDialogs dialogs{kApplicationTitle};
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+    QTemporaryDir dir;
+    // Far wider than any screen when set on one line.
+    const QString bad = dir.filePath(QStringLiteral("fehlt/") + QStringLiteral("ein-ordner-mit-langem-namen/").repeated(40) +
+                                     QStringLiteral("index.wml"));
+    wap.Text1()->setText(bad);
+
+    BoxSeen failure;
+    whenModalOpens([&](QWidget *modal) {
+        whenModalOpens([&](QWidget *next) {
+            failure = look(next);
+            press(next, QStringLiteral("OK"));
+        });
+        press(modal, QStringLiteral("Ja"));
+    });
+    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    QTRY_VERIFY(!failure.title.isEmpty());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QVERIFY(failure.text.contains(bad));
+    QVERIFY2(failure.size.width() <= failure.screenWidth,
+             qPrintable(QStringLiteral("box %1 px wide, screen %2 px").arg(failure.size.width()).arg(failure.screenWidth)));
+    // The path took several lines, all of them shown inside the box.
+    const QString label = QStringLiteral("label %1 x %2, its text needs %3")
+                              .arg(failure.labelSize.width())
+                              .arg(failure.labelSize.height())
+                              .arg(failure.labelNeeds);
+    QVERIFY2(failure.labelSize.width() < failure.size.width(), qPrintable(label));
+    QVERIFY2(failure.labelSize.height() > 5 * QFontMetrics(QApplication::font()).height(), qPrintable(label));
+    QVERIFY2(failure.labelNeeds <= failure.labelSize.height(), qPrintable(label));
 }
 
 void QtDialogsTest::pageFullMessage()

@@ -8,17 +8,317 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
 #include <QSaveFile>
+#endif
 
 namespace kelf {
 
-WriteResult replaceFile(const QString &path, const QByteArray &bytes)
+namespace {
+
+const QString kNoName = QStringLiteral("Es ist kein Dateiname angegeben.");
+const QString kIsFolder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+const QString kIncomplete = QStringLiteral("Die Datei ist unvollständig.");
+const QString kNotRegular =
+    QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
+const QString kNulInPath = QStringLiteral("Der Pfad enthält ein Nullzeichen; so kann keine Datei heißen.");
+const QString kUnencodable = QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
+
+// The system takes a path's bytes only up to the first NUL, so a NUL would
+// make KELF write a file of another name than the one in the box; a
+// character that the file system's encoding cannot carry would do the same.
+QString unusablePathReason(const QString &path)
 {
-    if (path.isEmpty())
-        return {false, QStringLiteral("Es ist kein Dateiname angegeben.")};
+    if (path.contains(QChar(0)))
+        return kNulInPath;
+#ifdef Q_OS_UNIX
+    if (QFile::decodeName(QFile::encodeName(path)) != path)
+        return kUnencodable;
+#endif
+    return {};
+}
+
+} // namespace
+
+QString reasonForError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+    case EROFS:
+        return QStringLiteral("Das Dateisystem ist schreibgeschützt.");
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
+#endif
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname oder der Pfad ist zu lang.");
+    case ENOENT:
+        return QStringLiteral("Ein Ordner im Pfad existiert nicht.");
+    case EISDIR:
+        return kIsFolder;
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist eine Datei, kein Ordner.");
+#ifdef ELOOP
+    case ELOOP:
+        return QStringLiteral("Der Pfad führt über zu viele symbolische Verknüpfungen.");
+#endif
+    case EMLINK:
+        return QStringLiteral("Die Datei oder der Ordner hat zu viele Verknüpfungen.");
+    case EFBIG:
+        return QStringLiteral("Die Datei würde größer, als das System erlaubt.");
+    case EIO:
+        return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+        return QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+#ifdef Q_OS_UNIX
+
+// QSaveFile cannot do what the writer must here: its temporary name is the
+// target's plus six characters, too long beside a name of 249 bytes or
+// more; it syncs the file but not the folder; and it does not keep owner
+// and group. So the POSIX steps are done by hand.
+namespace {
+
+const QString kDanglingLink = QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
+const QString kFolderNotSynced =
+    QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den Datenträger geschrieben "
+                   "werden: ");
+
+// Closes the descriptor when it goes; close() where the result counts.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+// Under a file-size limit (RLIMIT_FSIZE) a write beyond it raises SIGXFSZ,
+// which by default ends the program and takes the page on screen with it.
+// Ignored, the write fails with EFBIG like any other failing write. It is
+// set here, around the writing, rather than once at start-up, so that
+// every caller of the writer is covered whatever it did to the signal
+// before; the previous handling is given back afterwards.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &previous_);
+    }
+    ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+// Where the document goes: a folder and a name in it, or why not at all.
+// A symbolic link is followed, as QSaveFile does, so that the link stays and
+// the file it points to gets the page.
+struct Target {
+    QByteArray folder, name;
+    bool exists = false;
+    QString refusal;
+};
+
+Target locate(const QByteArray &path)
+{
+    Target target;
+    QByteArray resolved = path;
+    struct stat status {};
+    // stat, never open: opening a named pipe blocks until a reader comes,
+    // and opening a device may do anything.
+    if (::stat(path.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return {{}, {}, false, kIsFolder};
+        if (!S_ISREG(status.st_mode))
+            return {{}, {}, false, kNotRegular};
+        char *real = ::realpath(path.constData(), nullptr);
+        if (!real)
+            return {{}, {}, false, reasonForError(errno)};
+        resolved = real;
+        std::free(real);
+        target.exists = true;
+    } else if (errno != ENOENT) {
+        return {{}, {}, false, reasonForError(errno)};
+    } else if (::lstat(path.constData(), &status) == 0) {
+        return {{}, {}, false, kDanglingLink};
+    }
+    const qsizetype slash = resolved.lastIndexOf('/');
+    target.folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : resolved.left(slash);
+    target.name = resolved.mid(slash + 1);
+    if (target.name.isEmpty()) // "folder/"
+        target.refusal = kIsFolder;
+    return target;
+}
+
+// The rename below needs only the folder's permission and would replace
+// even a file the user may not change, so ask the system about the file
+// itself: opening it for appending asks and changes nothing. O_NONBLOCK
+// keeps a file that became a pipe since locate() from blocking. Fills in
+// the file's status, whose owner and mode the new file takes.
+QString probeWritable(int folder, const QByteArray &name, struct stat *status)
+{
+    const Descriptor file(::openat(folder, name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        return reasonForError(errno);
+    if (::fstat(file.get(), status) != 0)
+        return reasonForError(errno);
+    if (!S_ISREG(status->st_mode))
+        return kNotRegular;
+    return {};
+}
+
+// A short hidden name of its own, created exclusively beside the target.
+int createTemporary(int folder, mode_t mode, QByteArray *name)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = ".kelf-";
+        for (int i = 0; i < 8; ++i)
+            candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd =
+            ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            *name = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// All of bytes, through short writes and interruptions.
+QString writeAll(int fd, const QByteArray &bytes)
+{
+    const FileSizeSignalIgnored noSignal;
+    const char *next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, next, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return reasonForError(errno);
+        if (n == 0)
+            return kIncomplete;
+        next += n;
+        left -= n;
+    }
+    return {};
+}
+
+// The new file takes the old one's owner, group and permission bits. An
+// ordinary user may not give a file away (EPERM): then the group alone, if
+// the user may, and else the file is the user's as any new file is.
+// Set-user-ID and set-group-ID are not carried over, as editors do, so that
+// a rewritten file never gains privileges by being written.
+QString keepOwnerAndMode(int fd, const struct stat &old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM)
+            return reasonForError(errno);
+        if (::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM)
+            return reasonForError(errno);
+    }
+    if (::fchmod(fd, old.st_mode & 0777) != 0)
+        return reasonForError(errno);
+    return {};
+}
+
+WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
+{
+    const Target target = locate(path);
+    if (!target.refusal.isEmpty())
+        return {false, target.refusal};
+    const Descriptor folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return {false, reasonForError(errno)};
+    struct stat old {};
+    if (target.exists) {
+        if (const QString why = probeWritable(folder.get(), target.name, &old); !why.isEmpty())
+            return {false, why};
+    }
+
+    // A replacement stays private until it has the old file's mode; a new
+    // file gets the mode any new file gets (0666 less the umask).
+    QByteArray temporaryName;
+    Descriptor temporary(createTemporary(folder.get(), target.exists ? 0600 : 0666, &temporaryName));
+    if (!temporary.valid())
+        return {false, reasonForError(errno)};
+    QString why = writeAll(temporary.get(), bytes);
+    if (why.isEmpty() && target.exists)
+        why = keepOwnerAndMode(temporary.get(), old);
+    if (why.isEmpty() && ::fsync(temporary.get()) != 0)
+        why = reasonForError(errno);
+    if (why.isEmpty() && temporary.close() != 0)
+        why = reasonForError(errno);
+    if (why.isEmpty() &&
+        ::renameat(folder.get(), temporaryName.constData(), folder.get(), target.name.constData()) != 0)
+        why = reasonForError(errno);
+    if (!why.isEmpty()) {
+        ::unlinkat(folder.get(), temporaryName.constData(), 0);
+        return {false, why};
+    }
+
+    // The new name is on disk only once the folder is. A file system that
+    // cannot sync a folder says EINVAL; there is nothing more to do there.
+    if (::fsync(folder.get()) != 0 && errno != EINVAL)
+        return {false, kFolderNotSynced + reasonForError(errno)};
+    return {true, {}};
+}
+
+} // namespace
+
+#else
+
+namespace {
+
+WriteResult replaceWithSaveFile(const QString &path, const QByteArray &bytes)
+{
     const QFileInfo info(path);
     if (info.isDir())
-        return {false, QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.")};
+        return {false, kIsFolder};
+    if (info.exists() && !info.isFile())
+        return {false, kNotRegular};
     if (info.exists()) {
         // The rename below would replace even a file that must not be
         // written; opening it for appending asks the system first and
@@ -35,14 +335,30 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, out.errorString()};
     if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.error() == QFileDevice::NoError ? QStringLiteral("Die Datei ist unvollständig.")
-                                                                   : out.errorString();
+        const QString reason = out.error() == QFileDevice::NoError ? kIncomplete : out.errorString();
         out.cancelWriting();
         return {false, reason};
     }
     if (!out.commit())
         return {false, out.errorString()};
     return {true, {}};
+}
+
+} // namespace
+
+#endif
+
+WriteResult replaceFile(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return {false, kNoName};
+    if (const QString why = unusablePathReason(path); !why.isEmpty())
+        return {false, why};
+#ifdef Q_OS_UNIX
+    return replaceOnPosix(QFile::encodeName(path), bytes);
+#else
+    return replaceWithSaveFile(path, bytes);
+#endif
 }
 
 void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
@@ -52,7 +368,7 @@ void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, con
     const WriteResult result = replaceFile(path, pageDocument(page));
     if (!result.ok)
         dialogs.showMessage(parent, kWriteFailed + QLatin1Char('\n') + path + QLatin1Char('\n') + result.reason,
-                            kApplicationTitle);
+                            kApplicationTitle, Dialogs::Icon::Warning);
 }
 
 } // namespace kelf

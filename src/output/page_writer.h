@@ -15,16 +15,26 @@ class Dialogs;
 
 struct WriteResult {
     bool ok = false;
-    QString reason; // the system's reason when !ok
+    QString reason; // a German sentence saying why, when !ok
 };
 
 // Replaces the file at path with bytes, or leaves it exactly as it was.
 // The document goes to a temporary file beside the target, which replaces
-// the target only once it is complete and on disk.
+// the target only once it is complete and on disk; on POSIX systems the
+// folder is synced after the rename, so that the new name is on disk too.
+// A replaced file keeps its owner, group and permission bits where the
+// system lets the user keep them (set-user-ID and set-group-ID are
+// dropped). A path that holds a character the file system cannot take, or
+// that names a folder or something other than a regular file, is refused
+// before anything is touched.
 WriteResult replaceFile(const QString &path, const QByteArray &bytes);
 
+// Why a file step failed with the system error number error, in German;
+// the system's own text for the errors the writer does not expect.
+QString reasonForError(int error);
+
 // The write button: asks first, then writes the page to path. A failure is
-// reported in a message that names path and reason.
+// reported in a warning that names path and reason.
 void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
 
 inline const QString kWriteQuestion = QStringLiteral(

@@ -52,10 +52,13 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &ti
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title)
+void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString &title, Icon icon)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok,
-                    parent);
+    // The text stays as given, with no invisible break marks in a path: a
+    // user may copy it from the box. A path too wide for the box is wrapped
+    // anywhere by QMessageBox itself.
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

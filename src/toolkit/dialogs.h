@@ -25,12 +25,16 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // What a message shows beside its text.
+    enum class Icon { None, Warning };
+
     // Yes/No question, Yes the default, no icon. True when Yes was chosen.
     virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title) = 0;
 
     // Message with a single OK button; an empty title shows the
     // application's title.
-    virtual void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) = 0;
+    virtual void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
+                             Icon icon = Icon::None) = 0;
 
     // Open-file dialog that also accepts a name that does not exist yet.
     // The full path on confirmation, nothing on cancel.
@@ -43,7 +47,8 @@ public:
     explicit QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
 
     bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
-    void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) override;
+    void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
+                     Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
 
 private:

@@ -16,9 +16,9 @@ bool ScriptedDialogs::askYesNo(QWidget *, const QString &text, const QString &ti
     return yes;
 }
 
-void ScriptedDialogs::showMessage(QWidget *, const QString &text, const QString &title)
+void ScriptedDialogs::showMessage(QWidget *, const QString &text, const QString &title, Icon icon)
 {
-    calls.append({Kind::Message, text, title.isEmpty() ? kApplicationTitle : title, {}});
+    calls.append({Kind::Message, text, title.isEmpty() ? kApplicationTitle : title, {}, icon});
 }
 
 std::optional<QString> ScriptedDialogs::openFile(QWidget *, const FileDialogRequest &request)

@@ -21,10 +21,12 @@ public:
         QString text;
         QString title;
         FileDialogRequest request;
+        Icon icon = Icon::None; // of a message
     };
 
     bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
-    void showMessage(QWidget *parent, const QString &text, const QString &title = QString()) override;
+    void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
+                     Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
 
     // Queued answers; a question with none queued is answered No, a file
