@@ -1,7 +1,9 @@
 #include "app/wap.h"
 
 #include "faces/artwork.h"
+#include "editing/line_menu.h"
 #include "faces/controls.h"
+#include "faces/help_texts.h"
 #include "faces/texts.h"
 #include "output/page_writer.h"
 #include "toolkit/dialogs.h"
@@ -9,6 +11,7 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +27,8 @@ ControlSpec displayLine(int index, int top)
     spec.tabIndex = index;
     spec.maxLength = PhonePage::kLineLimit;
     spec.border = false;
+    spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
+    spec.accessibleDescription = helpTextForMainControl(spec.name);
     return spec;
 }
 
@@ -32,6 +37,8 @@ std::vector<ControlSpec> mainLayout()
     ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
     text1.tabIndex = 17;
     text1.caption = kDefaultPath;
+    text1.accessibleName = QStringLiteral("Dateiname");
+    text1.accessibleDescription = helpTextForMainControl(text1.name);
     return {
         phoneTopImage(QStringLiteral("Image1"), 255, 120),
         {QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410},
@@ -164,10 +171,21 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
 {
     const int index = page_.indexOf(watched);
     if (index >= 0) {
-        if (event->type() == QEvent::MouseMove)
+        switch (event->type()) {
+        case QEvent::MouseMove:
             formats_.mouseOverLine(index);
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            formats_.lineDoubleClicked(index);
+            break;
+        case QEvent::MouseButtonDblClick:
+            // Only the left button formats; the middle one pastes, as on X.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                formats_.lineDoubleClicked(index);
+            break;
+        case QEvent::ContextMenu:
+            popUpLineMenu(formats_, page_.line(index), index, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "faces/controls.h"
 
 #include "faces/artwork.h"
+#include "faces/help_texts.h"
 
 #include <QHash>
 
@@ -46,8 +47,10 @@ ControlSpec button(const QString &name, int left, int top, int width, int height
     spec.caption = QString::fromUtf8(face.caption);
     spec.font = face.font;
     spec.picture = face.picture;
+    // Buttons with a caption that says what they do go by their caption.
     if (face.accessibleName)
         spec.accessibleName = QString::fromUtf8(face.accessibleName);
+    spec.accessibleDescription = helpText(name);
     return spec;
 }
 
@@ -67,6 +70,9 @@ ControlSpec phoneTopImage(const QString &name, int left, int top)
 {
     ControlSpec spec{name, ControlKind::Image, left, top, 900, 1140};
     spec.picture = &artwork::phoneTop;
+    spec.accessibleName = QStringLiteral("Handy (Oberteil)");
+    // The help window explains the upper half by its image Image1(2).
+    spec.accessibleDescription = helpText(QStringLiteral("Image1(2)"));
     return spec;
 }
 
@@ -74,6 +80,8 @@ ControlSpec phoneBottomImage(const QString &name, int left, int top)
 {
     ControlSpec spec{name, ControlKind::Image, left, top, 885, 1230};
     spec.picture = &artwork::phoneBottom;
+    spec.accessibleName = QStringLiteral("Handy (Tastenfeld)");
+    spec.accessibleDescription = helpText(QStringLiteral("Image2"));
     return spec;
 }
 

@@ -1,5 +1,7 @@
 #include "page/phone_page.h"
 
+#include "toolkit/colours.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -81,6 +83,9 @@ void PhonePage::setBackground(int i, const QColor &colour)
         return;
     QPalette p = l->palette();
     p.setColor(QPalette::Base, colour);
+    // White and red are forced whatever the scheme; the text takes a colour
+    // that reads on them (the scheme's own where it does).
+    p.setColor(QPalette::Text, readableText(colour, QApplication::palette().color(QPalette::Text)));
     l->setPalette(p);
 }
 

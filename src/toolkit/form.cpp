@@ -1,7 +1,10 @@
 #include "toolkit/form.h"
 
+#include "toolkit/accessibility.h"
+#include "toolkit/colours.h"
 #include "toolkit/twips.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,44 @@ protected:
 
 private:
     bool line_;
+};
+
+// An image drawn for the pixel ratio of the screen its window is on, and
+// drawn again when the window moves to a screen of another ratio.
+class Picture : public QLabel {
+public:
+    Picture(QWidget *parent, PictureFunction picture) : QLabel(parent), picture_(picture)
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        redraw();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        case QEvent::DevicePixelRatioChange:
+#endif
+        case QEvent::Show:
+            redraw();
+            break;
+        default:
+            break;
+        }
+        return QLabel::event(e);
+    }
+
+private:
+    void redraw()
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (pixmap().isNull() || !qFuzzyCompare(pixmap().devicePixelRatio(), dpr))
+            setPixmap(picture_(dpr));
+    }
+
+    PictureFunction picture_;
 };
 
 QIcon iconFor(PictureFunction picture)
@@ -92,8 +133,6 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
                 button->setIcon(iconFor(spec.picture));
                 button->setIconSize(QSize(16, 16));
             }
-            if (!spec.accessibleName.isEmpty())
-                button->setAccessibleName(spec.accessibleName);
             takeOwnMouseEvents(button);
             onTop.push_back(button);
             w = button;
@@ -118,23 +157,24 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
             break;
         }
         case ControlKind::Image: {
-            auto *image = new QLabel(window);
-            const qreal dpr = window->devicePixelRatioF() > 1.0 ? 2.0 : 1.0;
-            image->setPixmap(spec.picture(dpr));
-            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto *image = new Picture(window, spec.picture);
             takeOwnMouseEvents(image);
             w = image;
             break;
         }
         case ControlKind::Rectangle:
-            w = new Outline(window, false);
-            break;
         case ControlKind::Line:
-            w = new Outline(window, true);
+            // Decoration: nothing to announce.
+            w = new Outline(window, spec.kind == ControlKind::Line);
+            hideFromAssistiveTechnology(w);
             break;
         }
 
         w->setObjectName(spec.name);
+        if (!spec.accessibleName.isEmpty())
+            w->setAccessibleName(spec.accessibleName);
+        if (!spec.accessibleDescription.isEmpty())
+            w->setAccessibleDescription(spec.accessibleDescription);
         if (spec.font)
             w->setFont(makeFont(*spec.font));
         if (spec.kind == ControlKind::Line)
@@ -172,7 +212,11 @@ QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
     window->setWindowIcon(spec.icon);
     window->setFont(windowFont());
     QPalette surface = window->palette();
-    surface.setColor(QPalette::Window, surface.color(spec.background));
+    const QColor background = surface.color(spec.background);
+    surface.setColor(QPalette::Window, background);
+    // Labels and outlines draw in the window-text colour; it has to read on
+    // the surface chosen here, whatever the colour scheme.
+    surface.setColor(QPalette::WindowText, readableText(background, surface.color(QPalette::WindowText)));
     window->setPalette(surface);
     window->setAutoFillBackground(true);
     return buildForm(window, controls);

@@ -1,0 +1,90 @@
+#include "toolkit/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace kelf {
+
+namespace {
+
+constexpr char kHidden[] = "kelfHiddenFromAssistiveTechnology";
+constexpr char kHidesChildren[] = "kelfHidesChildrenFromAssistiveTechnology";
+
+bool isHidden(const QObject *object) { return object && object->property(kHidden).toBool(); }
+
+class HiddenControl : public QAccessibleWidget {
+public:
+    explicit HiddenControl(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return QString(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        s.focused = false;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+};
+
+// A window or container whose list of children leaves the hidden ones out.
+class FilteringContainer : public QAccessibleWidget {
+public:
+    FilteringContainer(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> children = shown();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(shown().indexOf(const_cast<QAccessibleInterface *>(child))) : -1;
+    }
+
+private:
+    QList<QAccessibleInterface *> shown() const
+    {
+        QList<QAccessibleInterface *> children;
+        const int all = QAccessibleWidget::childCount();
+        for (int i = 0; i < all; ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            if (c && !isHidden(c->object()))
+                children.append(c);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (isHidden(widget))
+        return new HiddenControl(widget);
+    // Only plain windows take this interface; anything more special keeps
+    // Qt's own.
+    if (widget->property(kHidesChildren).toBool() && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new FilteringContainer(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
+    return nullptr;
+}
+
+} // namespace
+
+void hideFromAssistiveTechnology(QWidget *widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(kHidden, true);
+    if (QWidget *parent = widget->parentWidget())
+        parent->setProperty(kHidesChildren, true);
+}
+
+} // namespace kelf
