@@ -59,32 +59,31 @@ private:
     }
 };
 
-QAccessibleInterface *factory(const QString &, QObject *object)
+// Puts an interface of ours in the place of the one Qt made or would make
+// for the object.
+void replaceInterface(QAccessibleInterface *iface)
 {
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
-        return nullptr;
-    if (isHidden(widget))
-        return new HiddenControl(widget);
-    // Only plain windows take this interface; anything more special keeps
-    // Qt's own.
-    if (widget->property(kHidesChildren).toBool() && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
-        return new FilteringContainer(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
-    return nullptr;
+    if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(iface->object()))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessible::registerAccessibleInterface(iface);
 }
 
 } // namespace
 
 void hideFromAssistiveTechnology(QWidget *widget)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    if (isHidden(widget))
+        return;
     widget->setProperty(kHidden, true);
-    if (QWidget *parent = widget->parentWidget())
+    replaceInterface(new HiddenControl(widget));
+    // Only a plain window or container gets a list of its own; anything
+    // more special keeps Qt's interface and lists the hidden control.
+    QWidget *parent = widget->parentWidget();
+    if (parent && !parent->property(kHidesChildren).toBool() &&
+        parent->metaObject()->superClass() == &QWidget::staticMetaObject) {
         parent->setProperty(kHidesChildren, true);
+        replaceInterface(new FilteringContainer(parent, parent->isWindow() ? QAccessible::Window : QAccessible::Client));
+    }
 }
 
 } // namespace kelf
