@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -75,6 +76,23 @@ std::array<QLineEdit *, PhonePage::kLines> lines(const QHash<QString, QWidget *>
     for (int i = 0; i < PhonePage::kLines; ++i)
         result[size_t(i)] = qobject_cast<QLineEdit *>(controls.value(QStringLiteral("Display(%1)").arg(i)));
     return result;
+}
+
+// The menu key, and Shift+F10 as on Windows, open a line's context menu;
+// not every platform turns them into a context-menu request by itself.
+bool opensLineMenu(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+// Asks for the menu at the caret, as Qt does for the menu key.
+void requestLineMenu(QLineEdit *line)
+{
+    const QPoint caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, caret, line->mapToGlobal(caret));
+    QCoreApplication::sendEvent(line, &request);
 }
 
 } // namespace
@@ -183,6 +201,12 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
         case QEvent::ContextMenu:
             popUpLineMenu(formats_, page_.line(index), index, static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
+        case QEvent::KeyPress:
+            if (opensLineMenu(*static_cast<QKeyEvent *>(event))) {
+                requestLineMenu(page_.line(index));
+                return true;
+            }
+            break;
         default:
             break;
         }
