@@ -112,8 +112,10 @@ private:
 void ColourSchemesTest::everyTextReads_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("usual scheme") << false;
-    QTest::newRow("dark scheme") << true;
+    QTest::addColumn<bool>("switchWhileOpen");
+    QTest::newRow("usual scheme") << false << false;
+    QTest::newRow("dark scheme") << true << false;
+    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
 }
 
 // Every text of both windows, the display lines in each of their states,
@@ -121,18 +123,32 @@ void ColourSchemesTest::everyTextReads_data()
 void ColourSchemesTest::everyTextReads()
 {
     QFETCH(bool, dark);
-    if (dark)
+    QFETCH(bool, switchWhileOpen);
+    if (dark && !switchWhileOpen)
         QApplication::setPalette(darkScheme());
 
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
+    if (switchWhileOpen) {
+        QTest::mouseClick(wap.button(15), Qt::LeftButton);
+        QVERIFY(wap.help().window());
+        QApplication::setPalette(darkScheme());
+        wap.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wap));
+    }
     QStringList failures;
     auto check = [&failures](QWidget *control, const QString &state) {
         const double figure = textContrast(control);
         if (figure < 4.5)
             failures << QStringLiteral("%1 %2: %3:1").arg(control->objectName(), state).arg(figure, 0, 'f', 2);
     };
+
+    // The surfaces show the scheme's colours, whenever it was chosen.
+    const QPalette scheme = QApplication::palette();
+    QCOMPARE(wap.palette().color(QPalette::Window), scheme.color(QPalette::Base));
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(wap.page().background(i), scheme.color(QPalette::Base));
 
     for (int i = 0; i < 5; ++i)
         QTest::keyClicks(wap.Display(i), QStringLiteral("IlHm Wil"));
@@ -157,6 +173,7 @@ void ColourSchemesTest::everyTextReads()
     QTest::mouseClick(wap.button(15), Qt::LeftButton);
     Form1 *form = wap.help().window();
     QVERIFY(form && QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
     test::movePointer(form->control(QStringLiteral("Command13")));
     QVERIFY(!form->Helps()->text().isEmpty());
     QTest::keyClicks(form->control(QStringLiteral("Text2")), QStringLiteral("Illinois Hmm"));

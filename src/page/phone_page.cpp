@@ -81,6 +81,12 @@ void PhonePage::setBackground(int i, const QColor &colour)
     QLineEdit *l = line(i);
     if (l->palette().color(QPalette::Base) == colour)
         return;
+    if (colour == windowBackground()) {
+        // The window background is the scheme's own: the line follows the
+        // scheme again, also when the user changes it while KELF runs.
+        l->setPalette(QPalette());
+        return;
+    }
     QPalette p = l->palette();
     p.setColor(QPalette::Base, colour);
     // White and red are forced whatever the scheme; the text takes a colour

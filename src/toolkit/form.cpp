@@ -4,6 +4,7 @@
 #include "toolkit/colours.h"
 #include "toolkit/twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -66,6 +67,14 @@ protected:
             break;
         }
         return QLabel::event(e);
+    }
+
+    // Where a platform changes the ratio without telling the widgets, the
+    // repaint that follows still finds the picture at the old ratio.
+    void paintEvent(QPaintEvent *e) override
+    {
+        redraw();
+        QLabel::paintEvent(e);
     }
 
 private:
@@ -204,6 +213,43 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
     return made;
 }
 
+namespace {
+
+// Gives a window's surface the scheme colour it asks for, with a text colour
+// that reads on it; again whenever the user changes the colour scheme.
+class SurfaceColours : public QObject {
+public:
+    SurfaceColours(QWidget *window, QPalette::ColorRole background) : QObject(window), background_(background)
+    {
+        apply(window);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            apply(static_cast<QWidget *>(parent()));
+        return false;
+    }
+
+private:
+    void apply(QWidget *window) const
+    {
+        const QPalette scheme = QApplication::palette(window);
+        const QColor surface = scheme.color(background_);
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, surface);
+        // Labels and outlines draw in the window-text colour.
+        p.setColor(QPalette::WindowText, readableText(surface, scheme.color(QPalette::WindowText)));
+        window->setPalette(p);
+    }
+
+    QPalette::ColorRole background_;
+};
+
+} // namespace
+
 QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
                                       const std::vector<ControlSpec> &controls)
 {
@@ -211,13 +257,7 @@ QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
     window->setWindowTitle(spec.caption);
     window->setWindowIcon(spec.icon);
     window->setFont(windowFont());
-    QPalette surface = window->palette();
-    const QColor background = surface.color(spec.background);
-    surface.setColor(QPalette::Window, background);
-    // Labels and outlines draw in the window-text colour; it has to read on
-    // the surface chosen here, whatever the colour scheme.
-    surface.setColor(QPalette::WindowText, readableText(background, surface.color(QPalette::WindowText)));
-    window->setPalette(surface);
+    new SurfaceColours(window, spec.background);
     window->setAutoFillBackground(true);
     return buildForm(window, controls);
 }
