@@ -1,7 +1,7 @@
 #include "app/wap.h"
 
-#include "faces/artwork.h"
 #include "editing/line_menu.h"
+#include "faces/artwork.h"
 #include "faces/controls.h"
 #include "faces/help_texts.h"
 #include "faces/texts.h"

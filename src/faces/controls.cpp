@@ -47,7 +47,8 @@ ControlSpec button(const QString &name, int left, int top, int width, int height
     spec.caption = QString::fromUtf8(face.caption);
     spec.font = face.font;
     spec.picture = face.picture;
-    // Buttons with a caption that says what they do go by their caption.
+    // The command buttons need no name of their own: Qt names them by their
+    // captions, which say what they do.
     if (face.accessibleName)
         spec.accessibleName = QString::fromUtf8(face.accessibleName);
     spec.accessibleDescription = helpText(name);
