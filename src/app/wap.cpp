@@ -87,9 +87,13 @@ bool opensLineMenu(const QKeyEvent &key)
            (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
-// Asks for the menu at the caret, as Qt does for the menu key.
+// Asks for the menu at the caret, as Qt does for the menu key. Where the
+// platform has opened it already, the menu has the keys and this is not
+// reached; the check keeps a second menu away all the same.
 void requestLineMenu(QLineEdit *line)
 {
+    if (QApplication::activePopupWidget())
+        return;
     const QPoint caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, caret, line->mapToGlobal(caret));
     QCoreApplication::sendEvent(line, &request);
