@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "app/wap.h"
 
+#include "editing/line_menu.h"
 #include "faces/artwork.h"
 #include "faces/controls.h"
+#include "faces/help_texts.h"
 #include "faces/texts.h"
 #include "output/page_writer.h"
 #include "toolkit/dialogs.h"
@@ -11,7 +13,9 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -26,6 +30,8 @@ ControlSpec displayLine(int index, int top)
     spec.tabIndex = index;
     spec.maxLength = PhonePage::kLineLimit;
     spec.border = false;
+    spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
+    spec.accessibleDescription = helpTextForMainControl(spec.name);
     return spec;
 }
 
@@ -34,6 +40,8 @@ std::vector<ControlSpec> mainLayout()
     ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
     text1.tabIndex = 17;
     text1.caption = kDefaultPath;
+    text1.accessibleName = QStringLiteral("Dateiname");
+    text1.accessibleDescription = helpTextForMainControl(text1.name);
     return {
         phoneTopImage(QStringLiteral("Image1"), 255, 120),
         {QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410},
@@ -70,6 +78,27 @@ std::array<QLineEdit *, PhonePage::kLines> lines(const QHash<QString, QWidget *>
     for (int i = 0; i < PhonePage::kLines; ++i)
         result[size_t(i)] = qobject_cast<QLineEdit *>(controls.value(QStringLiteral("Display(%1)").arg(i)));
     return result;
+}
+
+// The menu key, and Shift+F10 as on Windows, open a line's context menu;
+// not every platform turns them into a context-menu request by itself.
+bool opensLineMenu(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+// Asks for the menu at the caret, as Qt does for the menu key. Where the
+// platform has opened it already, the menu has the keys and this is not
+// reached; the check keeps a second menu away all the same.
+void requestLineMenu(QLineEdit *line)
+{
+    if (QApplication::activePopupWidget())
+        return;
+    const QPoint caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, caret, line->mapToGlobal(caret));
+    QCoreApplication::sendEvent(line, &request);
 }
 
 } // namespace
@@ -166,10 +195,27 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
 {
     const int index = page_.indexOf(watched);
     if (index >= 0) {
-        if (event->type() == QEvent::MouseMove)
+        switch (event->type()) {
+        case QEvent::MouseMove:
             formats_.mouseOverLine(index);
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            formats_.lineDoubleClicked(index);
+            break;
+        case QEvent::MouseButtonDblClick:
+            // Only the left button formats; the middle one pastes, as on X.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                formats_.lineDoubleClicked(index);
+            break;
+        case QEvent::ContextMenu:
+            popUpLineMenu(formats_, page_.line(index), index, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        case QEvent::KeyPress:
+            if (opensLineMenu(*static_cast<QKeyEvent *>(event))) {
+                requestLineMenu(page_.line(index));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "faces/controls.h"
 
 #include "faces/artwork.h"
+#include "faces/help_texts.h"
 
 #include <QHash>
 
@@ -48,8 +49,11 @@ ControlSpec button(const QString &name, int left, int top, int width, int height
     spec.caption = QString::fromUtf8(face.caption);
     spec.font = face.font;
     spec.picture = face.picture;
+    // The command buttons need no name of their own: Qt names them by their
+    // captions, which say what they do.
     if (face.accessibleName)
         spec.accessibleName = QString::fromUtf8(face.accessibleName);
+    spec.accessibleDescription = helpText(name);
     return spec;
 }
 
@@ -69,6 +73,9 @@ ControlSpec phoneTopImage(const QString &name, int left, int top)
 {
     ControlSpec spec{name, ControlKind::Image, left, top, 900, 1140};
     spec.picture = &artwork::phoneTop;
+    spec.accessibleName = QStringLiteral("Handy (Oberteil)");
+    // The help window explains the upper half by its image Image1(2).
+    spec.accessibleDescription = helpText(QStringLiteral("Image1(2)"));
     return spec;
 }
 
@@ -76,6 +83,8 @@ ControlSpec phoneBottomImage(const QString &name, int left, int top)
 {
     ControlSpec spec{name, ControlKind::Image, left, top, 885, 1230};
     spec.picture = &artwork::phoneBottom;
+    spec.accessibleName = QStringLiteral("Handy (Tastenfeld)");
+    spec.accessibleDescription = helpText(QStringLiteral("Image2"));
     return spec;
 }
 

@@ -4,7 +4,9 @@
 
 #include "faces/artwork.h"
 #include "faces/controls.h"
+#include "faces/help_texts.h"
 #include "faces/texts.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/twips.h"
 
 #include <QEvent>
@@ -15,75 +17,12 @@ namespace kelf {
 
 namespace {
 
-const QString kPhone = QStringLiteral("Das ist ein Ericson R320s :-)");
-const QString kLeftAgain = QStringLiteral(
-    "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text wieder linksbündig einzustellen.");
-
-const QHash<QString, QString> &helpTexts()
-{
-    static const QHash<QString, QString> texts{
-        {QStringLiteral("Command1"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen.")},
-        {QStringLiteral("Command2"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick "
-                        "darzustellen.")},
-        {QStringLiteral("Command3"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv "
-                        "darzustellen.")},
-        {QStringLiteral("Command4"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv "
-                        "darzustellen.")},
-        {QStringLiteral("Command5"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen "
-                        "darzustellen.")},
-        {QStringLiteral("Command6"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
-                        "nicht-unterstrichen darzustellen.")},
-        {QStringLiteral("Command9"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig "
-                        "einzustellen.")},
-        {QStringLiteral("Command10"),
-         QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)")},
-        {QStringLiteral("Command7"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren.")},
-        {QStringLiteral("Command8"), kLeftAgain},
-        {QStringLiteral("Command12"),
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig "
-                        "einzustellen.")},
-        {QStringLiteral("Command11"), kLeftAgain},
-        {QStringLiteral("Command13"),
-         QStringLiteral("Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst "
-                        "zuerst noch die Info bekommen, das Dateien die vorher in der ausgewählten waren "
-                        "überschrieben werden. Ist dir das egal, oder hast du eine neue Ausgewählt klickst du dabei "
-                        "einfach auf 'Ja'.")},
-        {QStringLiteral("Command14"),
-         QStringLiteral("'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad "
-                        "eingeben willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, "
-                        "oder wähle eine bereits vorhandene Datei.")},
-        {QStringLiteral("Command15"), QStringLiteral(":-)")},
-        {QStringLiteral("Command16"), QStringLiteral(":( Cu :)")},
-        {QStringLiteral("Text1"), QStringLiteral("Ausgabedatei, besser auf suchen... ")},
-        {QStringLiteral("Text2"),
-         QStringLiteral(
-             "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard Zahl der "
-             "Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist es noch nicht möglich dies zu "
-             "erweitern, das gilt auch für die 5 Zeilen. Wenn du auf einen der Formatierungsknöpfe (rechts neben "
-             "dem Display) klickst, und dann doppelt auf die Zeile im Display, jenachdem auf was du geklickt hast, "
-             "zb. fett. Du kannst dies (in der *BETA*) noch nicht für einzelne Zeichen machen - keine Sorge, das "
-             "kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die nächste Zeile, dafür musst du "
-             "noch einmals klicken.")},
-        {QStringLiteral("Image1(0)"), kPhone},
-        {QStringLiteral("Image1(1)"), kPhone},
-        {QStringLiteral("Image1(2)"), kPhone},
-        {QStringLiteral("Image2"), kPhone},
-    };
-    return texts;
-}
-
 ControlSpec infoImage(const QString &name, int left, int top)
 {
     ControlSpec spec{name, ControlKind::Image, left, top, 480, 480};
     spec.picture = &artwork::infoSign;
+    spec.accessibleName = QStringLiteral("Info-Zeichen");
+    spec.accessibleDescription = helpText(name);
     return spec;
 }
 
@@ -95,11 +34,14 @@ ControlSpec label(const QString &name, int left, int top, int width, int height,
     return spec;
 }
 
-ControlSpec textBox(const QString &name, int left, int top, int width, int height, int tabIndex, const QString &text)
+ControlSpec textBox(const QString &name, int left, int top, int width, int height, int tabIndex, const QString &text,
+                    const QString &accessibleName)
 {
     ControlSpec spec{name, ControlKind::TextBox, left, top, width, height};
     spec.tabIndex = tabIndex;
     spec.caption = text;
+    spec.accessibleName = accessibleName;
+    spec.accessibleDescription = helpText(name);
     return spec;
 }
 
@@ -126,7 +68,7 @@ std::vector<ControlSpec> helpLayout()
         label1,
         infoImage(QStringLiteral("Image1(1)"), 5640, 240),
         phoneTopImage(QStringLiteral("Image1(2)"), 360, 720),
-        textBox(QStringLiteral("Text2"), 240, 1800, 1095, 1455, 21, QString()),
+        textBox(QStringLiteral("Text2"), 240, 1800, 1095, 1455, 21, QString(), QStringLiteral("Handy-Display")),
         phoneBottomImage(QStringLiteral("Image2"), 375, 3240),
         formatButton(QStringLiteral("Command1"), 1680, 720, 18),
         formatButton(QStringLiteral("Command2"), 2040, 720, 17),
@@ -144,7 +86,7 @@ std::vector<ControlSpec> helpLayout()
         commandButton(QStringLiteral("Command14"), 1440, 3600, 4),
         commandButton(QStringLiteral("Command15"), 1440, 3960, 3),
         commandButton(QStringLiteral("Command16"), 1440, 4320, 2),
-        textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, kDefaultPath),
+        textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, kDefaultPath, QStringLiteral("Dateiname")),
         helps,
         label2,
         label3,
@@ -167,6 +109,9 @@ Form1::Form1(QWidget *parent)
     setGeometry(QRect(twipPoint(5790, 1455), twipSize(6855, 6180)));
 
     control(QStringLiteral("Label1"))->adjustSize();
+    // Only there to hold the focus when the window opens; its caption is an
+    // internal name that nobody should hear.
+    hideFromAssistiveTechnology(control(QStringLiteral("Command17")));
 
     const auto &texts = helpTexts();
     for (auto it = texts.begin(); it != texts.end(); ++it) {
@@ -182,7 +127,7 @@ QLabel *Form1::Helps() const { return qobject_cast<QLabel *>(control(QStringLite
 
 void Form1::focusStart() { control(QStringLiteral("Command17"))->setFocus(Qt::OtherFocusReason); }
 
-QString Form1::helpText(const QString &controlName) { return helpTexts().value(controlName); }
+QString Form1::helpText(const QString &controlName) { return kelf::helpText(controlName); }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "page/phone_page.h"
 
+#include "toolkit/colours.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -81,8 +83,17 @@ void PhonePage::setBackground(int i, const QColor &colour)
     QLineEdit *l = line(i);
     if (l->palette().color(QPalette::Base) == colour)
         return;
+    if (colour == windowBackground()) {
+        // The window background is the scheme's own: the line follows the
+        // scheme again, also when the user changes it while KELF runs.
+        l->setPalette(QPalette());
+        return;
+    }
     QPalette p = l->palette();
     p.setColor(QPalette::Base, colour);
+    // White and red are forced whatever the scheme; the text takes a colour
+    // that reads on them (the scheme's own where it does).
+    p.setColor(QPalette::Text, readableText(colour, QApplication::palette().color(QPalette::Text)));
     l->setPalette(p);
 }
 

@@ -2,8 +2,12 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "toolkit/form.h"
 
+#include "toolkit/accessibility.h"
+#include "toolkit/colours.h"
 #include "toolkit/twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,52 @@ protected:
 
 private:
     bool line_;
+};
+
+// An image drawn for the pixel ratio of the screen its window is on, and
+// drawn again when the window moves to a screen of another ratio.
+class Picture : public QLabel {
+public:
+    Picture(QWidget *parent, PictureFunction picture) : QLabel(parent), picture_(picture)
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        redraw();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        case QEvent::DevicePixelRatioChange:
+#endif
+        case QEvent::Show:
+            redraw();
+            break;
+        default:
+            break;
+        }
+        return QLabel::event(e);
+    }
+
+    // Where a platform changes the ratio without telling the widgets, the
+    // repaint that follows still finds the picture at the old ratio.
+    void paintEvent(QPaintEvent *e) override
+    {
+        redraw();
+        QLabel::paintEvent(e);
+    }
+
+private:
+    void redraw()
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (pixmap().isNull() || !qFuzzyCompare(pixmap().devicePixelRatio(), dpr))
+            setPixmap(picture_(dpr));
+    }
+
+    PictureFunction picture_;
 };
 
 QIcon iconFor(PictureFunction picture)
@@ -94,8 +144,6 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
                 button->setIcon(iconFor(spec.picture));
                 button->setIconSize(QSize(16, 16));
             }
-            if (!spec.accessibleName.isEmpty())
-                button->setAccessibleName(spec.accessibleName);
             takeOwnMouseEvents(button);
             onTop.push_back(button);
             w = button;
@@ -120,23 +168,24 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
             break;
         }
         case ControlKind::Image: {
-            auto *image = new QLabel(window);
-            const qreal dpr = window->devicePixelRatioF() > 1.0 ? 2.0 : 1.0;
-            image->setPixmap(spec.picture(dpr));
-            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto *image = new Picture(window, spec.picture);
             takeOwnMouseEvents(image);
             w = image;
             break;
         }
         case ControlKind::Rectangle:
-            w = new Outline(window, false);
-            break;
         case ControlKind::Line:
-            w = new Outline(window, true);
+            // Decoration: nothing to announce.
+            w = new Outline(window, spec.kind == ControlKind::Line);
+            hideFromAssistiveTechnology(w);
             break;
         }
 
         w->setObjectName(spec.name);
+        if (!spec.accessibleName.isEmpty())
+            w->setAccessibleName(spec.accessibleName);
+        if (!spec.accessibleDescription.isEmpty())
+            w->setAccessibleDescription(spec.accessibleDescription);
         if (spec.font)
             w->setFont(makeFont(*spec.font));
         if (spec.kind == ControlKind::Line)
@@ -166,6 +215,43 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
     return made;
 }
 
+namespace {
+
+// Gives a window's surface the scheme colour it asks for, with a text colour
+// that reads on it; again whenever the user changes the colour scheme.
+class SurfaceColours : public QObject {
+public:
+    SurfaceColours(QWidget *window, QPalette::ColorRole background) : QObject(window), background_(background)
+    {
+        apply(window);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            apply(static_cast<QWidget *>(parent()));
+        return false;
+    }
+
+private:
+    void apply(QWidget *window) const
+    {
+        const QPalette scheme = QApplication::palette(window);
+        const QColor surface = scheme.color(background_);
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, surface);
+        // Labels and outlines draw in the window-text colour.
+        p.setColor(QPalette::WindowText, readableText(surface, scheme.color(QPalette::WindowText)));
+        window->setPalette(p);
+    }
+
+    QPalette::ColorRole background_;
+};
+
+} // namespace
+
 QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
                                       const std::vector<ControlSpec> &controls)
 {
@@ -173,9 +259,7 @@ QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
     window->setWindowTitle(spec.caption);
     window->setWindowIcon(spec.icon);
     window->setFont(windowFont());
-    QPalette surface = window->palette();
-    surface.setColor(QPalette::Window, surface.color(spec.background));
-    window->setPalette(surface);
+    new SurfaceColours(window, spec.background);
     window->setAutoFillBackground(true);
     return buildForm(window, controls);
 }

@@ -24,8 +24,8 @@ struct FontSpec {
     bool italic = false;
 };
 
-// Draws a picture for a device pixel ratio: called once for 1x and once
-// for 2x, so pictures stay crisp on a scaled display.
+// Draws a picture for a device pixel ratio: buttons take it at 1x and 2x,
+// images at the ratio of the screen they are on.
 using PictureFunction = QPixmap (*)(qreal devicePixelRatio);
 
 // One control of a fixed form. Places and sizes are in twips; a line runs
@@ -42,7 +42,8 @@ struct ControlSpec {
     bool border = true;  // text boxes
     bool wordWrap = false;           // labels
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // labels
-    QString accessibleName;          // picture buttons
+    QString accessibleName;          // what assistive technology calls it
+    QString accessibleDescription;   // what it announces after the name
 };
 
 QFont makeFont(const FontSpec &spec);

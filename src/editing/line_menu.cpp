@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "editing/line_menu.h"
+
+#include "editing/format_commands.h"
+
+#include <QLineEdit>
+#include <QMenu>
+
+namespace kelf {
+
+void popUpLineMenu(FormatCommands &formats, QLineEdit *line, int index, const QPoint &globalPos)
+{
+    QMenu *menu = line->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *apply = menu->addAction(kApplyFormats);
+    apply->setObjectName(QStringLiteral("applyFormats"));
+    apply->setEnabled(formats.flags.anyArmed());
+    // The menu is modal to the pointer and keys while open, so the flags
+    // cannot change between opening and choosing.
+    QObject::connect(apply, &QAction::triggered, line, [&formats, index] { formats.lineDoubleClicked(index); });
+    menu->popup(globalPos);
+}
+
+} // namespace kelf

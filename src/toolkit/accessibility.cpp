@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "toolkit/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace kelf {
+
+namespace {
+
+constexpr char kHidden[] = "kelfHiddenFromAssistiveTechnology";
+constexpr char kHidesChildren[] = "kelfHidesChildrenFromAssistiveTechnology";
+
+bool isHidden(const QObject *object) { return object && object->property(kHidden).toBool(); }
+
+class HiddenControl : public QAccessibleWidget {
+public:
+    explicit HiddenControl(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return QString(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        s.focused = false;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+};
+
+// A window or container whose list of children leaves the hidden ones out.
+class FilteringContainer : public QAccessibleWidget {
+public:
+    FilteringContainer(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> children = shown();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(shown().indexOf(const_cast<QAccessibleInterface *>(child))) : -1;
+    }
+
+private:
+    QList<QAccessibleInterface *> shown() const
+    {
+        QList<QAccessibleInterface *> children;
+        const int all = QAccessibleWidget::childCount();
+        for (int i = 0; i < all; ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            if (c && !isHidden(c->object()))
+                children.append(c);
+        }
+        return children;
+    }
+};
+
+// Puts an interface of ours in the place of the one Qt made or would make
+// for the object.
+void replaceInterface(QAccessibleInterface *iface)
+{
+    if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(iface->object()))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessible::registerAccessibleInterface(iface);
+}
+
+} // namespace
+
+void hideFromAssistiveTechnology(QWidget *widget)
+{
+    if (isHidden(widget))
+        return;
+    widget->setProperty(kHidden, true);
+    replaceInterface(new HiddenControl(widget));
+    // Only a plain window or container gets a list of its own; anything
+    // more special keeps Qt's interface and lists the hidden control.
+    QWidget *parent = widget->parentWidget();
+    if (parent && !parent->property(kHidesChildren).toBool() &&
+        parent->metaObject()->superClass() == &QWidget::staticMetaObject) {
+        parent->setProperty(kHidesChildren, true);
+        replaceInterface(new FilteringContainer(parent, parent->isWindow() ? QAccessible::Window : QAccessible::Client));
+    }
+}
+
+} // namespace kelf

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "help/form1.h"
+#include "support/kelf_test.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace kelf;
+
+Q_DECLARE_METATYPE(QPalette)
+
+namespace {
+
+// A dark scheme like those of the common desktops.
+QPalette darkScheme()
+{
+    const QColor window(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1), base(0x23, 0x26, 0x29);
+    QPalette p(window);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1));
+    return p;
+}
+
+// Relative luminance and contrast as the WCAG define them.
+double luminance(QRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's text against what lies behind it, from what
+// the control draws: it is drawn with its text and without, and where the
+// two pictures differ, the text covers the background. The text's fully
+// inked pixels give the figure. 0 when no text shows at all. Without the
+// focus, so that no caret (drawn inverted) or focus frame counts as text.
+double textContrast(QWidget *w)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused)
+        focused->clearFocus();
+    const QImage with = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QString text;
+    {
+        const QSignalBlocker quiet(w);
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            text = line->text();
+            line->setText(QString());
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            text = label->text();
+            label->setText(QString());
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            text = button->text();
+            button->setText(QString());
+        }
+    }
+    const QImage without = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    {
+        const QSignalBlocker quiet(w);
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->setText(text);
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            label->setText(text);
+        else if (auto *button = qobject_cast<QPushButton *>(w))
+            button->setText(text);
+    }
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    double best = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                best = std::max(best, contrast(with.pixel(x, y), without.pixel(x, y)));
+    return best;
+}
+
+} // namespace
+
+class ColourSchemesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { usual_ = QApplication::palette(); }
+    void cleanup() { QApplication::setPalette(usual_); }
+    void everyTextReads_data();
+    void everyTextReads();
+    void usualSchemeUnchanged();
+
+private:
+    QPalette usual_;
+};
+
+void ColourSchemesTest::everyTextReads_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchWhileOpen");
+    QTest::newRow("usual scheme") << false << false;
+    QTest::newRow("dark scheme") << true << false;
+    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
+}
+
+// Every text of both windows, the display lines in each of their states,
+// against the background it is drawn on.
+void ColourSchemesTest::everyTextReads()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchWhileOpen);
+    if (dark && !switchWhileOpen)
+        QApplication::setPalette(darkScheme());
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    if (switchWhileOpen) {
+        QTest::mouseClick(wap.button(15), Qt::LeftButton);
+        QVERIFY(wap.help().window());
+        QApplication::setPalette(darkScheme());
+        wap.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wap));
+    }
+    QStringList failures;
+    auto check = [&failures](QWidget *control, const QString &state) {
+        const double figure = textContrast(control);
+        if (figure < 4.5)
+            failures << QStringLiteral("%1 %2: %3:1").arg(control->objectName(), state).arg(figure, 0, 'f', 2);
+    };
+
+    // The surfaces show the scheme's colours, whenever it was chosen.
+    const QPalette scheme = QApplication::palette();
+    QCOMPARE(wap.palette().color(QPalette::Window), scheme.color(QPalette::Base));
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(wap.page().background(i), scheme.color(QPalette::Base));
+
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClicks(wap.Display(i), QStringLiteral("IlHm Wil"));
+    for (int i = 0; i < 5; ++i)
+        check(wap.Display(i), i == 0 ? QStringLiteral("white at start") : QStringLiteral("at start"));
+    check(wap.Text1(), QString());
+    for (int n : {1, 2, 3, 4, 5, 6, 13, 14, 15, 16})
+        check(wap.button(n), QString());
+
+    // The red line under the pointer while a command waits.
+    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    test::movePointer(wap.Display(2));
+    QCOMPARE(wap.page().background(2), QColor(255, 0, 0));
+    check(wap.Display(2), QStringLiteral("red"));
+    check(wap.Display(0), QStringLiteral("reset"));
+    // Back to the window background, line 0 included.
+    test::movePointer(&wap, QPoint(5, 5));
+    QCOMPARE(wap.page().background(2), QApplication::palette().color(QPalette::Base));
+    check(wap.Display(2), QStringLiteral("after red"));
+    check(wap.Display(0), QStringLiteral("after red"));
+
+    QTest::mouseClick(wap.button(15), Qt::LeftButton);
+    Form1 *form = wap.help().window();
+    QVERIFY(form && QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
+    test::movePointer(form->control(QStringLiteral("Command13")));
+    QVERIFY(!form->Helps()->text().isEmpty());
+    QTest::keyClicks(form->control(QStringLiteral("Text2")), QStringLiteral("Illinois Hmm"));
+    for (const char *name : {"Label1", "Label2", "Label3", "Helps", "Text1", "Text2", "Command1", "Command2",
+                             "Command3", "Command4", "Command5", "Command6", "Command13", "Command14", "Command15",
+                             "Command16", "Command17"})
+        check(form->control(QString::fromLatin1(name)), QStringLiteral("help window"));
+
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+}
+
+// Under the usual scheme the colours KELF sets are the ones it set before:
+// the scheme's text colours on white and on red.
+void ColourSchemesTest::usualSchemeUnchanged()
+{
+    const QPalette scheme = QApplication::palette();
+    QVERIFY2(scheme.color(QPalette::Base).lightness() > 200, "the usual scheme is a light one");
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QCOMPARE(wap.Display(0)->palette().color(QPalette::Text), scheme.color(QPalette::Text));
+    QCOMPARE(wap.palette().color(QPalette::WindowText), scheme.color(QPalette::WindowText));
+    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    test::movePointer(wap.Display(3));
+    QCOMPARE(wap.page().background(3), QColor(255, 0, 0));
+    QCOMPARE(wap.Display(3)->palette().color(QPalette::Text), scheme.color(QPalette::Text));
+
+    QTest::mouseClick(wap.button(15), Qt::LeftButton);
+    Form1 *form = wap.help().window();
+    QVERIFY(form);
+    QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
+    QCOMPARE(form->Helps()->palette().color(QPalette::WindowText), scheme.color(QPalette::WindowText));
+}
+
+KELF_TEST_MAIN(ColourSchemesTest)
+#include "tst_colour_schemes.moc"

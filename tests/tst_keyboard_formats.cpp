@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "editing/line_menu.h"
+#include "support/kelf_test.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kelf;
+
+namespace {
+
+// Presses Tab until the focus reaches a control, as a user counts along.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// Opens the focused line's context menu by a key and waits for it.
+QMenu *openMenu(QWidget *line, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(line, key, modifiers);
+    QMenu *menu = nullptr;
+    QDeadlineTimer deadline(5000);
+    while (!(menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) && !deadline.hasExpired())
+        QTest::qWait(5);
+    return menu;
+}
+
+QAction *applyEntry(QMenu *menu)
+{
+    const auto actions = menu->actions();
+    for (QAction *a : actions)
+        if (a->text() == kApplyFormats)
+            return a;
+    return nullptr;
+}
+
+// Moves the menu's selection up with the arrow key until it rests on the
+// entry; false when the keys never reach it.
+bool arrowTo(QMenu *menu, QAction *entry)
+{
+    for (int i = 0; i <= menu->actions().size() && menu->activeAction() != entry; ++i)
+        QTest::keyClick(menu, Qt::Key_Up);
+    return menu->activeAction() == entry;
+}
+
+bool closed(QMenu *)
+{
+    QDeadlineTimer deadline(5000);
+    while (QApplication::activePopupWidget() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return !QApplication::activePopupWidget();
+}
+
+} // namespace
+
+class KeyboardFormatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void applyFromTheMenu_data();
+    void applyFromTheMenu();
+    void entryDisabledWhileNothingWaits_data();
+    void entryDisabledWhileNothingWaits();
+    void onlyTheLeftButtonsDoubleClickFormats_data();
+    void onlyTheLeftButtonsDoubleClickFormats();
+    void middleClickStillPastesTheSelection();
+};
+
+void KeyboardFormatsTest::applyFromTheMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("paragraph");
+
+    const int menu = Qt::Key_Menu, f10 = Qt::Key_F10, none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Menu key, bold, line 1")
+        << menu << none << 1 << 0 << QByteArray("<b>\r\n<p align=\"left\">Tastatur</p>\r\n</b>\r\n");
+    QTest::newRow("Shift+F10, italic, line 3")
+        << f10 << shift << 3 << 2 << QByteArray("<i>\r\n<p align=\"left\">Tastatur</p>\r\n</i>\r\n");
+    QTest::newRow("Menu key, centred, line 5")
+        << menu << none << 7 << 4 << QByteArray("<p align=\"center\">Tastatur</p>\r\n");
+    QTest::newRow("Shift+F10, underlined, line 2")
+        << f10 << shift << 5 << 1 << QByteArray("<u>\r\n<p align=\"left\">Tastatur</p>\r\n</u>\r\n");
+}
+
+// Without the mouse: Tab to a format button, Space arms it, Tab on to the
+// line, open its menu by a key, arrow to "Formate anwenden", Enter. The line
+// takes the format, and the written file shows it.
+void KeyboardFormatsTest::applyFromTheMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, button);
+    QFETCH(int, line);
+    QFETCH(QByteArray, paragraph);
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.Display(line)));
+    test::type(QStringLiteral("Tastatur"));
+    QVERIFY(tabTo(wap.button(button)));
+    QTest::keyClick(wap.button(button), Qt::Key_Space);
+    QVERIFY(wap.formats().flags.anyArmed());
+    QVERIFY(tabTo(wap.Display(line)));
+
+    QMenu *menu = openMenu(wap.Display(line), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(menu, "no context menu opened");
+    QAction *entry = applyEntry(menu);
+    QVERIFY(entry);
+    // Below the line box's own entries, after a separator.
+    const auto actions = menu->actions();
+    QCOMPARE(actions.last(), entry);
+    QVERIFY(actions.size() > 3 && actions.at(actions.size() - 2)->isSeparator());
+    QVERIFY(entry->isEnabled());
+    QVERIFY(arrowTo(menu, entry));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(closed(menu));
+
+    // What a double-click does: the format, every flag clear, no red.
+    QVERIFY(!wap.formats().flags.anyArmed());
+    const QFont font = wap.Display(line)->font();
+    QCOMPARE(font.bold(), button == 1);
+    QCOMPARE(font.italic(), button == 3);
+    QCOMPARE(font.underline(), button == 5);
+    QCOMPARE(wap.page().alignment(line), button == 7 ? int(AlignCenter) : int(AlignLeft));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(wap.page().background(i), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(wap.Display(line)->text(), QStringLiteral("Tastatur"));
+
+    // With nothing left waiting, the entry is disabled again.
+    QTRY_COMPARE(QApplication::focusWidget(), wap.Display(line));
+    menu = openMenu(wap.Display(line), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(menu);
+    QVERIFY(!applyEntry(menu)->isEnabled());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(closed(menu));
+
+    QTemporaryDir dir;
+    wap.Text1()->setText(dir.filePath(QStringLiteral("tastatur.wml")));
+    w.dialogs.answers = {true};
+    // The window is active again once the menu has gone.
+    QTRY_COMPARE(QApplication::activeWindow(), &wap);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), 1);
+    const QByteArray file = test::readFile(dir.filePath(QStringLiteral("tastatur.wml")));
+    QVERIFY2(file.contains(paragraph), file.constData());
+    // The other lines stay plain.
+    QCOMPARE(file.count("<p align=\"left\"></p>\r\n"), 4);
+}
+
+void KeyboardFormatsTest::entryDisabledWhileNothingWaits_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// Nothing armed: the entry is there but disabled; the arrow keys pass it by
+// and Enter on the menu changes no line. Command10 arms nothing either.
+void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.button(10)));
+    QTest::keyClick(wap.button(10), Qt::Key_Space);
+    QCOMPARE(wap.windowTitle(), QStringLiteral("!?"));
+    QVERIFY(tabTo(wap.Display(1)));
+    test::type(QStringLiteral("Zeile"));
+
+    QMenu *menu = openMenu(wap.Display(1), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(menu);
+    QAction *entry = applyEntry(menu);
+    QVERIFY(entry);
+    QVERIFY(!entry->isEnabled());
+    QVERIFY(!arrowTo(menu, entry));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(closed(menu));
+    QCOMPARE(wap.page().format(1), (LineFormat{QStringLiteral("Zeile"), false, false, false, AlignLeft}));
+}
+
+void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("formats");
+    QTest::newRow("left") << int(Qt::LeftButton) << true;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << false;
+    QTest::newRow("right") << int(Qt::RightButton) << false;
+}
+
+void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats()
+{
+    QFETCH(int, button);
+    QFETCH(bool, formats);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseDClick(wap.Display(2), Qt::MouseButton(button));
+    // A right click may have opened the line's menu; it closes with Escape.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(wap.Display(2)->font().bold(), formats);
+    QCOMPARE(wap.formats().flags.PendingBoldOn, !formats);
+}
+
+// The middle button goes on pasting the X selection into a line, whether
+// or not a command waits; it never formats.
+void KeyboardFormatsTest::middleClickStillPastesTheSelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("this platform has no selection to paste");
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    clipboard->setText(QStringLiteral("Auswahl"), QClipboard::Selection);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Auswahl"));
+    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.Display(3), Qt::MiddleButton);
+    QTRY_COMPARE(wap.Display(3)->text(), QStringLiteral("Auswahl"));
+    QVERIFY(!wap.Display(3)->font().bold());
+    QVERIFY(wap.formats().flags.PendingBoldOn);
+}
+
+KELF_TEST_MAIN(KeyboardFormatsTest)
+#include "tst_keyboard_formats.moc"

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "help/form1.h"
+#include "support/kelf_test.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace kelf;
+
+// Runs on an offscreen desktop of three screens with the pixel ratios 1, 2
+// and 1.5, side by side (tests/data/three_screens.json).
+class ScaleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void picturesFollowTheScreen_data();
+    void picturesFollowTheScreen();
+};
+
+namespace {
+
+QScreen *screenWithRatio(qreal dpr)
+{
+    const auto screens = QGuiApplication::screens();
+    for (QScreen *screen : screens)
+        if (qFuzzyCompare(screen->devicePixelRatio(), dpr))
+            return screen;
+    return nullptr;
+}
+
+QPixmap pictureOf(QWidget *window, const char *name)
+{
+    return qobject_cast<QLabel *>(window->findChild<QWidget *>(name))->pixmap();
+}
+
+} // namespace
+
+void ScaleTest::initTestCase()
+{
+    QVERIFY2(screenWithRatio(1.0) && screenWithRatio(2.0) && screenWithRatio(1.5),
+             "the test needs the three offscreen screens of tests/data/three_screens.json");
+}
+
+void ScaleTest::picturesFollowTheScreen_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("ratio 2") << 2.0;
+    QTest::newRow("ratio 1.5") << 1.5;
+}
+
+void ScaleTest::picturesFollowTheScreen()
+{
+    QFETCH(qreal, dpr);
+    test::MainWindow w;
+    w.wap->setScreen(screenWithRatio(1.0));
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->button(15), Qt::LeftButton);
+    Form1 *form = w.wap->help().window();
+    QVERIFY(form && QTest::qWaitForWindowExposed(form));
+
+    // Each picture, its logical size and the window it lives in.
+    const struct {
+        QWidget *window;
+        const char *name;
+        QSize size;
+    } pictures[] = {
+        {w.wap.get(), "Image1", {60, 76}},  {w.wap.get(), "Image2", {59, 82}}, {form, "Image1(0)", {32, 32}},
+        {form, "Image1(2)", {60, 76}},      {form, "Image2", {59, 82}},
+    };
+    for (const auto &p : pictures) {
+        QCOMPARE(pictureOf(p.window, p.name).devicePixelRatio(), 1.0);
+        QCOMPARE(pictureOf(p.window, p.name).size(), p.size);
+    }
+
+    // Both windows move to the screen of another ratio: every picture is
+    // drawn anew, with as many device pixels as the ratio asks for.
+    w.wap->setScreen(screenWithRatio(dpr));
+    form->setScreen(screenWithRatio(dpr));
+    for (const auto &p : pictures) {
+        QTRY_COMPARE(pictureOf(p.window, p.name).devicePixelRatio(), dpr);
+        QCOMPARE(pictureOf(p.window, p.name).size(), (QSizeF(p.size) * dpr).toSize());
+        QCOMPARE(pictureOf(p.window, p.name).deviceIndependentSize().toSize(), p.size);
+        // The picture was drawn for the ratio its label now has.
+        QCOMPARE(p.window->findChild<QWidget *>(p.name)->devicePixelRatioF(), dpr);
+    }
+
+    // And back.
+    w.wap->setScreen(screenWithRatio(1.0));
+    QTRY_COMPARE(pictureOf(w.wap.get(), "Image1").devicePixelRatio(), 1.0);
+    QCOMPARE(pictureOf(w.wap.get(), "Image1").size(), QSize(60, 76));
+}
+
+KELF_TEST_MAIN(ScaleTest)
+#include "tst_scale.moc"
