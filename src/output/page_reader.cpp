@@ -22,6 +22,10 @@ QString lineReason(const char *pattern, int index)
 }
 
 QString tooLong(int index) { return lineReason("Zeile %1 hat mehr als 10 Zeichen.", index); }
+QString partlyFormatted(int index)
+{
+    return lineReason("In Zeile %1 gilt eine Formatierung nur für einen Teil des Textes.", index);
+}
 QString tooManyLines() { return QStringLiteral("Sie hat mehr als %1 Zeilen.").arg(kLines); }
 
 // ---------------------------------------------------------------------------
@@ -305,14 +309,14 @@ private:
                 if (!formatSeen)
                     line.text = text;
                 else if (!text.isEmpty() && !isLayout(text))
-                    throw Refusal{lineReason("In Zeile %1 gilt eine Formatierung nur für einen Teil des Textes.", line_)};
+                    throw Refusal{partlyFormatted(line_)};
                 return;
             case QXmlStreamReader::StartElement: {
                 const QStringView name = xml_.qualifiedName();
                 if (!isFormat(name))
                     throw unsupported();
                 if (formatSeen)
-                    throw Refusal{lineReason("In Zeile %1 gilt eine Formatierung nur für einen Teil des Textes.", line_)};
+                    throw Refusal{partlyFormatted(line_)};
                 formatSeen = true;
                 checkAttributes({});
                 applyFormat(line, name);
@@ -440,7 +444,8 @@ PageReading readPage(const QByteArray &bytes)
     }
     if (auto earlier = readEarlierVersion(bytes))
         return *earlier;
-    return {std::nullopt, QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile %1 der Datei).").arg(*errorLine)};
+    return {std::nullopt,
+            QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile %1 der Datei).").arg(*errorLine)};
 }
 
 } // namespace kelf
