@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   libbenchmark-dev
   libwbxml2-utils xvfb xauth
-  dpkg-dev file desktop-file-utils x11-utils
+  dpkg-dev file desktop-file-utils x11-utils xdotool
 )
 
 missing=()

@@ -48,13 +48,20 @@ for args in "a.wml b.wml" "--foo" "-style fusion --foo"; do
   fi
 done
 
-# Opening a page from the command line, seen from outside on an X server of
-# its own (package_windows.sh). The refused page shows that the count sees
-# a box when there is one.
+# Opening a page from the command line, on an X server of its own and
+# driven from outside (package_windows.sh): a foreign page opens, is edited
+# and written back in KELF's own form; a page that does not fit is refused.
 printf '<wml><card><p>Hallo</p></card></wml>' >"$work/seite.wml"
 printf '<wml><card><p>12345678901</p></card></wml>' >"$work/zu-lang.wml"
-cp "$work/seite.wml" "$work/seite.before"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/package_windows.sh" "$kelf" "$work/seite.wml" 1
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/package_windows.sh" "$kelf" "$work/zu-lang.wml" 2
-cmp "$work/seite.wml" "$work/seite.before"
+{
+  printf '<?xml version="1.0"?>\r\n'
+  printf '<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" "http://www.wapforum.org/DTD/wml_1.1.xml">\r\n'
+  printf '<wml>\r\n<card id="Hauptteil" title="Hauptseite ">\r\n'
+  printf '<p align="left">xHallo</p>\r\n'
+  for _ in 1 2 3 4; do printf '<p align="left"></p>\r\n'; done
+  printf '</card></wml>\r\n'
+} >"$work/erwartet.wml"
+cp "$work/zu-lang.wml" "$work/zu-lang.before"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/package_windows.sh" "$kelf" "$work"
+cmp "$work/zu-lang.wml" "$work/zu-lang.before"
 echo "package ok: $(basename "$deb")"
