@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace kelf;
 
 namespace {
@@ -69,6 +73,17 @@ void typeOwnPage(test::MainWindow &w)
     QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
     QTest::mouseDClick(w.wap->Display(1), Qt::LeftButton);
     w.wap->Text1()->setText(QStringLiteral("/tmp/eigene.wml"));
+}
+
+// Names and bytes of the folder's entries; a pipe is only named, since
+// reading it would wait for a writer.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        state << entry.fileName() + QLatin1Char('=') +
+                     (entry.isFile() ? QString::fromLatin1(test::readFile(entry.filePath()).toHex()) : QString());
+    return state;
 }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
@@ -151,7 +166,13 @@ void OpenPageTest::refusedFileChangesNothing_data()
     QTest::newRow("six lines") << "file"
                                << QByteArray("<wml><card><p/><p/><p/><p/><p/><p>6</p></card></wml>")
                                << "Sie hat mehr als 5 Zeilen.";
-    QTest::newRow("not WML") << "file" << QByteArray("Hallo") << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("not WML") << "file" << QByteArray("Hallo")
+                             << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("over 64 KiB") << "file" << QByteArray(64 * 1024 + 1, ' ') << "Sie ist größer als 64 KiB.";
+#ifdef Q_OS_UNIX
+    // Nobody writes into the pipe: the window must not wait for it.
+    QTest::newRow("pipe") << "pipe" << QByteArray() << "Sie ist keine gewöhnliche Datei.";
+#endif
 }
 
 void OpenPageTest::refusedFileChangesNothing()
@@ -165,7 +186,11 @@ void OpenPageTest::refusedFileChangesNothing()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("seite.wml")));
     else if (kind == QLatin1String("file"))
         test::writeFile(path, bytes);
-    const auto before = test::folderSnapshot(dir.path());
+#ifdef Q_OS_UNIX
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    const QStringList before = folderState(dir.path());
 
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
@@ -181,7 +206,7 @@ void OpenPageTest::refusedFileChangesNothing()
              QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
     QCOMPARE(shownPage(*w.wap), page);
     QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/tmp/eigene.wml"));
-    QCOMPARE(test::folderSnapshot(dir.path()), before);
+    QCOMPARE(folderState(dir.path()), before);
 }
 
 void OpenPageTest::openedPageIsWrittenBackEdited()
