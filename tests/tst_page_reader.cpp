@@ -209,6 +209,10 @@ void PageReaderTest::otherDecks_data()
     QTest::newRow("character data section") << deck("<p><![CDATA[<&>]]></p>") << makePage({{"<&>"}});
     QTest::newRow("KELF's lines with LF only") << QByteArray(pageDocument(makePage({{"x", true}})).replace("\r\n", "\n"))
                                                << makePage({{"x", true}});
+    QTest::newRow("formats nested sixteen deep")
+        << deck(QByteArray("<b>").repeated(8) + "<p>" + QByteArray("<u>").repeated(8) + "a" +
+                QByteArray("</u>").repeated(8) + "</p>" + QByteArray("</b>").repeated(8))
+        << makePage({{"a", true, false, true}});
     QTest::newRow("five paragraphs, ten characters")
         << deck("<p>1234567890</p><p>2</p><p>3</p><p>4</p><p>$$$$$$$$$$$$$$$$$$$$</p>")
         << makePage({{"1234567890"}, {"2"}, {"3"}, {"4"}, {"$$$$$$$$$$"}});
@@ -312,6 +316,12 @@ void PageReaderTest::refusals_data()
                                              << "Zeile 1 enthält das unbekannte Zeichen &copy;.";
     QTest::newRow("undeclared entity without DTD") << QByteArray("<wml><card><p>&nbsp;</p></card></wml>")
                                                    << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("formats nested too deep")
+        << deck(QByteArray("<b>").repeated(17) + "<p>a</p>" + QByteArray("</b>").repeated(17))
+        << "Sie enthält Formatierungen, die tiefer als 16 Ebenen verschachtelt sind.";
+    QTest::newRow("formats nested too deep in a line")
+        << deck("<p>" + QByteArray("<i>").repeated(17) + "a" + QByteArray("</i>").repeated(17) + "</p>")
+        << "Sie enthält Formatierungen, die tiefer als 16 Ebenen verschachtelt sind.";
     QTest::newRow("processing instruction") << deck("<?php echo 1; ?><p>a</p>")
                                             << "Sie enthält eine Verarbeitungsanweisung, die KELF nicht übernehmen "
                                                "kann.";

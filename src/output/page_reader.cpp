@@ -131,6 +131,26 @@ void applyFormat(LineFormat &line, QStringView name)
 // Indentation between tags: blanks that hold a line break.
 bool isLayout(const QString &text) { return text.trimmed().isEmpty() && text.contains(QLatin1Char('\n')); }
 
+// Formats nest by recursion; a limit keeps a file of nothing but opening
+// tags from running the stack out.
+constexpr int kFormatDepthLimit = 16;
+
+class Deeper {
+public:
+    explicit Deeper(int &depth) : depth_(depth)
+    {
+        if (++depth_ > kFormatDepthLimit)
+            throw Refusal{QStringLiteral("Sie enthält Formatierungen, die tiefer als %1 Ebenen verschachtelt sind.")
+                              .arg(kFormatDepthLimit)};
+    }
+    ~Deeper() { --depth_; }
+    Deeper(const Deeper &) = delete;
+    Deeper &operator=(const Deeper &) = delete;
+
+private:
+    int &depth_;
+};
+
 class DeckReader {
 public:
     explicit DeckReader(const QByteArray &bytes) : xml_(bytes) {}
@@ -262,6 +282,7 @@ private:
                 checkAttributes({});
                 LineFormat inner = around;
                 applyFormat(inner, name);
+                const Deeper deeper(depth_);
                 readCardContent(inner);
             } else {
                 throw unsupported();
@@ -320,6 +341,7 @@ private:
                 formatSeen = true;
                 checkAttributes({});
                 applyFormat(line, name);
+                const Deeper deeper(depth_);
                 readLineContent(line);
                 break;
             }
@@ -369,6 +391,8 @@ private:
     bool cardSeen_ = false;
     int lines_ = 0;  // paragraphs read so far
     int line_ = -1;  // the paragraph being read
+    int depth_ = 0;  // formats inside formats
+
 };
 
 // The first line that is not UTF-8. A sequence never spans a line break,
