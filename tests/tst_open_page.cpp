@@ -72,7 +72,7 @@ void typeOwnPage(test::MainWindow &w)
     test::type(QStringLiteral("Seite"), w.wap.get());
     QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
     QTest::mouseDClick(w.wap->Display(1), Qt::LeftButton);
-    w.wap->Text1()->setText(QStringLiteral("/tmp/eigene.wml"));
+    w.wap->Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
 }
 
 // Names and bytes of the folder's entries; a pipe is only named, since
@@ -205,7 +205,7 @@ void OpenPageTest::refusedFileChangesNothing()
     QCOMPARE(w.dialogs.calls[0].text,
              QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
     QCOMPARE(shownPage(*w.wap), page);
-    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/tmp/eigene.wml"));
+    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/home/anna/eigene.wml"));
     QCOMPARE(folderState(dir.path()), before);
 }
 
@@ -327,7 +327,7 @@ void OpenPageTest::dragOfOtherThingsIsRefused()
     QVERIFY(!drop.isAccepted());
     QCoreApplication::processEvents();
     QCOMPARE(shownPage(*w.wap), page);
-    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/tmp/eigene.wml"));
+    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/home/anna/eigene.wml"));
     QVERIFY(w.dialogs.calls.isEmpty());
 }
 
