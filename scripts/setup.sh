@@ -14,6 +14,7 @@ packages=(
   dpkg-dev file
   lintian appstream desktop-file-utils groff-base man-db git
   strace
+  x11-utils xdotool
 )
 
 missing=()

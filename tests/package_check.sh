@@ -4,12 +4,14 @@
 # Makes the Debian package from a finished build and checks it as a
 # distribution would: lintian finds no error and no warning; the AppStream
 # data, the desktop entry and the manual pages are clean; the version is the
-# project's everywhere; and the unpacked program starts and keeps running.
+# project's everywhere; the unpacked program starts and keeps running,
+# refuses a mistaken command line, and opens a page given on it.
 # A check whose tool is missing is left out and named; the test then ends
 # with 77, which CTest shows as skipped.
 set -euo pipefail
 build=$1
 app_id=org.example.kelf
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,7 +42,8 @@ root=$work/root
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt's widgets"
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "no dependency on Qt's German texts"
 
-test -x "$root/usr/bin/kelf" || fail "no program in /usr/bin"
+kelf="$root/usr/bin/kelf"
+test -x "$kelf" || fail "no program in /usr/bin"
 desktop="$root/usr/share/applications/$app_id.desktop"
 grep -qx 'Exec=kelf %f' "$desktop" || fail "the desktop entry does not start kelf with a file"
 grep -qx 'Icon=kelf' "$desktop" || fail "the desktop entry has no kelf icon"
@@ -104,8 +107,39 @@ fi
 
 # The program runs until it is ended; still running after two seconds is a start.
 status=0
-QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/kelf" || status=$?
+QT_QPA_PLATFORM=offscreen timeout 2 "$kelf" || status=$?
 [ "$status" -eq 124 ] || fail "the unpacked program ended with $status"
+
+# A mistaken command line ends at once with status 2 and the usage line;
+# Qt's own options are taken first.
+for args in "a.wml b.wml" "--foo" "-style fusion --foo"; do
+  status=0
+  # shellcheck disable=SC2086 # the words are the arguments
+  QT_QPA_PLATFORM=offscreen timeout 20 "$kelf" $args 2>"$work/stderr" || status=$?
+  if [ "$status" -ne 2 ] || ! grep -qx 'Aufruf: kelf \[DATEI\]' "$work/stderr"; then
+    fail "kelf $args ended with $status and said: $(cat "$work/stderr")"
+  fi
+done
+
+# Opening a page from the command line, on an X server of its own and
+# driven from outside (package_windows.sh): a foreign page opens, is edited
+# and written back in KELF's own form; a page that does not fit is refused.
+printf '<wml><card><p>Hallo</p></card></wml>' >"$work/seite.wml"
+printf '<wml><card><p>12345678901</p></card></wml>' >"$work/zu-lang.wml"
+{
+  printf '<?xml version="1.0"?>\r\n'
+  printf '<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" "http://www.wapforum.org/DTD/wml_1.1.xml">\r\n'
+  printf '<wml>\r\n<card id="Hauptteil" title="Hauptseite ">\r\n'
+  printf '<p align="left">xHallo</p>\r\n'
+  for _ in 1 2 3 4; do printf '<p align="left"></p>\r\n'; done
+  printf '</card></wml>\r\n'
+} >"$work/erwartet.wml"
+cp "$work/zu-lang.wml" "$work/zu-lang.before"
+if have xvfb-run xvfb && have xdotool xdotool && have xwininfo x11-utils; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/package_windows.sh" "$kelf" "$work" ||
+    fail "the unpacked program did not open, edit and write back the page given on its command line"
+  cmp "$work/zu-lang.wml" "$work/zu-lang.before" || fail "a refused page was changed"
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "skipped: not installed: ${missing[*]}"

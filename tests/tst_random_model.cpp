@@ -4,6 +4,7 @@
 // against a small model of what the user must see. Set KELF_SEED to replay
 // a run and KELF_RANDOM_STEPS to change its length.
 #include "help/form1.h"
+#include "output/page_file.h"
 #include "support/kelf_test.h"
 
 #include <QClipboard>
@@ -222,6 +223,17 @@ QString Walk::write()
             got.italic != want.italic || got.underline != want.underline ||
             got.align != QLatin1String(words[want.alignment]))
             return QStringLiteral("line %1 reads back wrong: %2").arg(i).arg(got.text);
+    }
+    // Reading the file gives back exactly the page of the model.
+    const PageReading reading = openPageFile(path);
+    if (!reading.page)
+        return QStringLiteral("written file does not open: ") + reading.reason;
+    for (int i = 0; i < 5; ++i) {
+        const LineFormat &got = (*reading.page)[size_t(i)];
+        const Model::Line &want = m_.lines[size_t(i)];
+        if (got != LineFormat{asWritten(w_.wap->Display(i)->text()), want.bold, want.italic, want.underline,
+                              want.alignment})
+            return QStringLiteral("line %1 opens as %2").arg(i).arg(got.text);
     }
     // Without the gateway's compiler the walk goes on; randomWalk() says so.
     if (!test::missingTool("xml2wbxml", "libwbxml2-utils").isEmpty())

@@ -7,6 +7,7 @@
 #include "faces/controls.h"
 #include "faces/help_texts.h"
 #include "faces/texts.h"
+#include "output/page_file.h"
 #include "output/page_writer.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
@@ -14,11 +15,17 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
 
 namespace kelf {
 
@@ -123,6 +130,9 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
         connect(line, &QLineEdit::textChanged, this, &Wap::lineChanged);
         page_.setBackground(i, i == 0 ? QColor(Qt::white) : PhonePage::windowBackground());
     }
+    // Text boxes take dragged text as usual; a dragged file is the window's.
+    Text1()->installEventFilter(this);
+    setAcceptDrops(true);
     connectButtons();
     load();
     Display(0)->setFocus(Qt::OtherFocusReason);
@@ -191,8 +201,88 @@ void Wap::exitClicked()
     QCoreApplication::exit(0);
 }
 
+bool Wap::openPage(const QString &path)
+{
+    const QString shown = path.isEmpty() ? path : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const PageReading reading = openPageFile(path);
+    if (!reading.page) {
+        dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle);
+        return false;
+    }
+    for (int i = 0; i < PhonePage::kLines; ++i) {
+        // The page arrives whole: a full line is no reason to move the caret
+        // on or to report a full page.
+        const QSignalBlocker quiet(page_.line(i));
+        page_.setFormat(i, (*reading.page)[size_t(i)]);
+    }
+    Text1()->setText(shown);
+    Display(0)->setFocus(Qt::OtherFocusReason);
+    Display(0)->setCursorPosition(0);
+    return true;
+}
+
+std::optional<QString> Wap::droppedPage(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.constFirst().toLocalFile();
+    if (!path.endsWith(QLatin1String(".wml"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return path;
+}
+
+bool Wap::takeFileDrag(QDropEvent *event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return false;
+    const std::optional<QString> path = droppedPage(event->mimeData());
+    if (!path || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return true;
+    }
+    // Copy, never move: the file manager must keep the file where it is.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop has ended, so that a refusal's box does not hold
+    // up the file manager that is still waiting for the drop to finish.
+    if (event->type() == QEvent::Drop)
+        QMetaObject::invokeMethod(this, [this, file = *path] { openPage(file); }, Qt::QueuedConnection);
+    return true;
+}
+
+void Wap::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void Wap::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void Wap::dropEvent(QDropEvent *event)
+{
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
 bool Wap::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (takeFileDrag(static_cast<QDropEvent *>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
     const int index = page_.indexOf(watched);
     if (index >= 0) {
         switch (event->type()) {

@@ -11,7 +11,11 @@
 #include <QHash>
 #include <QWidget>
 
+#include <optional>
+
+class QDropEvent;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 
 namespace kelf {
@@ -37,11 +41,24 @@ public:
     OutputFileChoice &fileChoice() { return fileChoice_; }
     HelpLauncher &help() { return help_; }
 
+    // The one way in for a page from a file: the command line and a drop
+    // both come here. An opened page replaces the one on screen, its path
+    // goes into Text1 and the caret into Display(0); a file that does not
+    // open is reported and changes nothing. True when the page opened.
+    bool openPage(const QString &path);
+
+    // The file a drag brings, when it is exactly one local WML file.
+    static std::optional<QString> droppedPage(const QMimeData *data);
+
 protected:
     // Mouse moves and double-clicks on the display lines.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Mouse moves over the window's own surface.
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A single local .wml file dropped anywhere on the window opens.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void lineChanged();          // any display line's text changed
@@ -55,6 +72,8 @@ private slots:
 private:
     void load();
     void connectButtons();
+    // Drag events of the window and of its text boxes that bring files.
+    bool takeFileDrag(QDropEvent *event);
 
     Dialogs &dialogs_;
     // The controls come first: the page and the parts below work on them.

@@ -76,6 +76,15 @@ void PhonePage::setAlignment(int i, int alignment)
     line(i)->setAlignment(h | Qt::AlignVCenter);
 }
 
+void PhonePage::setFormat(int i, const LineFormat &format)
+{
+    line(i)->setText(format.text);
+    setBold(i, format.bold);
+    setItalic(i, format.italic);
+    setUnderline(i, format.underline);
+    setAlignment(i, format.alignment);
+}
+
 QColor PhonePage::background(int i) const { return line(i)->palette().color(QPalette::Base); }
 
 void PhonePage::setBackground(int i, const QColor &colour)

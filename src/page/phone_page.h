@@ -27,6 +27,9 @@ public:
 
     LineFormat format(int i) const;
     Page snapshot() const;
+    // The line's text and formats, set through the same setters as a format
+    // command uses.
+    void setFormat(int i, const LineFormat &format);
 
     void setBold(int i, bool on);
     void setItalic(int i, bool on);

@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+// Opening a written page: the main window's one way in, the command line
+// and a file dropped onto the window.
+#include "app/startup.h"
+#include "output/page_document.h"
+#include "support/kelf_test.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace kelf;
+
+namespace {
+
+// A page with every format, two full lines and a full last line: opening
+// it must neither move the caret on nor report a full page.
+Page samplePage()
+{
+    Page page;
+    page[0] = {QStringLiteral("Grüße Q&A$"), true, false, false, AlignCenter};
+    page[1] = {QStringLiteral("Info"), false, true, false, AlignRight};
+    page[2] = {QString(), false, false, true, AlignLeft};
+    page[3] = {QStringLiteral("<b>"), true, true, true, AlignRight};
+    page[4] = {QStringLiteral("1234567890"), false, false, false, AlignLeft};
+    return page;
+}
+
+// What the user sees of the page: texts, fonts and alignments.
+QString shownPage(Wap &wap)
+{
+    QStringList out;
+    for (int i = 0; i < kLines; ++i) {
+        const QFont f = wap.Display(i)->font();
+        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
+                   .arg(wap.Display(i)->text())
+                   .arg(f.bold())
+                   .arg(f.italic())
+                   .arg(f.underline())
+                   .arg(wap.page().alignment(i));
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString describe(const Page &page)
+{
+    QStringList out;
+    for (const LineFormat &l : page)
+        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
+                   .arg(l.text)
+                   .arg(l.bold)
+                   .arg(l.italic)
+                   .arg(l.underline)
+                   .arg(l.alignment);
+    return out.join(QLatin1Char(' '));
+}
+
+// Types a page of the user's own and formats line 1 bold, so that a refused
+// file has something to leave alone.
+void typeOwnPage(test::MainWindow &w)
+{
+    test::type(QStringLiteral("Meine"), w.wap.get());
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    test::type(QStringLiteral("Seite"), w.wap.get());
+    QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
+    QTest::mouseDClick(w.wap->Display(1), Qt::LeftButton);
+    w.wap->Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
+}
+
+// Names and bytes of the folder's entries; a pipe is only named, since
+// reading it would wait for a writer.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        state << entry.fileName() + QLatin1Char('=') +
+                     (entry.isFile() ? QString::fromLatin1(test::readFile(entry.filePath()).toHex()) : QString());
+    return state;
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+QMimeData *files(const QList<QUrl> &urls)
+{
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    // File managers also offer the names as text, which a text box would take.
+    QStringList names;
+    for (const QUrl &url : urls)
+        names << url.toString();
+    data->setText(names.join(QLatin1Char('\n')));
+    return data;
+}
+
+QWidget *dropTarget(Wap &wap, const QString &name) { return name == QLatin1String("Wap") ? &wap : wap.control(name); }
+
+} // namespace
+
+class OpenPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAWrittenPage();
+    void refusedFileChangesNothing_data();
+    void refusedFileChangesNothing();
+    void openedPageIsWrittenBackEdited();
+    void dropOpensOneLocalWmlFile_data();
+    void dropOpensOneLocalWmlFile();
+    void dragOfOtherThingsIsRefused_data();
+    void dragOfOtherThingsIsRefused();
+    void textDragStillReachesALine();
+    void commandLine_data();
+    void commandLine();
+    void startUpOpensTheGivenFile();
+    void programRefusesAMistakenCommandLine_data();
+    void programRefusesAMistakenCommandLine();
+};
+
+void OpenPageTest::opensAWrittenPage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(samplePage()));
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->Display(3), Qt::LeftButton);
+    test::type(QStringLiteral("alt"), w.wap.get());
+    const auto lineLength = w.wap->monitor().LineLength;
+
+    QVERIFY(w.wap->openPage(path));
+    QCOMPARE(shownPage(*w.wap), describe(samplePage()));
+    QVERIFY(w.wap->page().snapshot() == samplePage());
+    QCOMPARE(w.wap->Text1()->text(), shown(path));
+    QTRY_COMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    QCOMPARE(w.wap->Display(0)->cursorPosition(), 0);
+    QVERIFY(w.dialogs.calls.isEmpty()); // no "Sorry, Seite voll!"
+    QCOMPARE(w.wap->monitor().LineLength, lineLength);
+
+    // Typing goes on as on any page: a full line still hands on the caret.
+    QTest::keyClick(w.wap->Display(0), Qt::Key_End);
+    QTest::mouseClick(w.wap->Display(2), Qt::LeftButton);
+    test::type(QStringLiteral("0123456789"), w.wap.get());
+    QTRY_COMPARE(QApplication::focusWidget(), w.wap->Display(3));
+}
+
+void OpenPageTest::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << QByteArray() << "Sie ist nicht vorhanden.";
+    QTest::newRow("folder") << "folder" << QByteArray() << "Der Pfad bezeichnet einen Ordner, keine Datei.";
+    QTest::newRow("line over ten characters")
+        << "file" << QByteArray("<wml><card><p>1</p><p>2</p><p>12345678901</p></card></wml>")
+        << "Zeile 3 hat mehr als 10 Zeichen.";
+    QTest::newRow("variable") << "file" << QByteArray("<wml><card><p>$(name)</p></card></wml>")
+                              << "Zeile 1 enthält eine WML-Variable.";
+    QTest::newRow("six lines") << "file"
+                               << QByteArray("<wml><card><p/><p/><p/><p/><p/><p>6</p></card></wml>")
+                               << "Sie hat mehr als 5 Zeilen.";
+    QTest::newRow("not WML") << "file" << QByteArray("Hallo")
+                             << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("over 64 KiB") << "file" << QByteArray(64 * 1024 + 1, ' ') << "Sie ist größer als 64 KiB.";
+#ifdef Q_OS_UNIX
+    // Nobody writes into the pipe: the window must not wait for it.
+    QTest::newRow("pipe") << "pipe" << QByteArray() << "Sie ist keine gewöhnliche Datei.";
+#endif
+}
+
+void OpenPageTest::refusedFileChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("seite.wml")));
+    else if (kind == QLatin1String("file"))
+        test::writeFile(path, bytes);
+#ifdef Q_OS_UNIX
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    const QStringList before = folderState(dir.path());
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    typeOwnPage(w);
+    const QString page = shownPage(*w.wap);
+    QVERIFY(page.contains(QLatin1String("[Seite b1")));
+
+    QVERIFY(!w.wap->openPage(path));
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("KELF"));
+    QCOMPARE(w.dialogs.calls[0].text,
+             QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
+    QCOMPARE(shownPage(*w.wap), page);
+    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/home/anna/eigene.wml"));
+    QCOMPARE(folderState(dir.path()), before);
+}
+
+void OpenPageTest::openedPageIsWrittenBackEdited()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(samplePage()));
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QVERIFY(w.wap->openPage(path));
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    QTest::keyClick(w.wap->Display(1), Qt::Key_End);
+    test::type(QStringLiteral("!"), w.wap.get());
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+
+    Page edited = samplePage();
+    edited[1].text += QLatin1Char('!');
+    QCOMPARE(test::readFile(path), pageDocument(edited));
+}
+
+void OpenPageTest::dropOpensOneLocalWmlFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("window surface") << "Wap" << "seite.wml";
+    QTest::newRow("display line") << "Display(2)" << "seite.wml";
+    QTest::newRow("path box") << "Text1" << "seite.wml";
+    QTest::newRow("a button") << "Command13" << "seite.wml";
+    QTest::newRow("the phone picture, upper-case suffix") << "Image1" << "SEITE.WML";
+}
+
+void OpenPageTest::dropOpensOneLocalWmlFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    test::writeFile(path, pageDocument(samplePage()));
+    const QByteArray before = test::readFile(path);
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    typeOwnPage(w);
+    QWidget *widget = dropTarget(*w.wap, target);
+    QVERIFY(widget);
+    const QPoint at = widget->rect().center();
+    std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(path)}));
+
+    // A file manager offers copy and move; the window takes a copy only.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+
+    QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
+    QCOMPARE(w.wap->Text1()->text(), shown(path));
+    QTRY_COMPARE(w.wap->focusWidget(), w.wap->Display(0));
+    QVERIFY(w.dialogs.calls.isEmpty());
+    QCOMPARE(test::readFile(path), before);
+}
+
+void OpenPageTest::dragOfOtherThingsIsRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("urls"); // "local:" names a file in the test's folder
+    QTest::addColumn<int>("actions");
+    const int copyOrMove = int(Qt::CopyAction | Qt::MoveAction);
+    for (const char *target : {"Wap", "Display(1)"}) {
+        const QByteArray t(target);
+        QTest::newRow(t + ": two files") << target << QStringList{"local:a.wml", "local:b.wml"} << copyOrMove;
+        QTest::newRow(t + ": a remote file") << target << QStringList{"https://example.org/seite.wml"} << copyOrMove;
+        QTest::newRow(t + ": a text file") << target << QStringList{"local:seite.txt"} << copyOrMove;
+        QTest::newRow(t + ": no suffix") << target << QStringList{"local:wml"} << copyOrMove;
+        QTest::newRow(t + ": move only") << target << QStringList{"local:a.wml"} << int(Qt::MoveAction);
+    }
+}
+
+void OpenPageTest::dragOfOtherThingsIsRefused()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, urls);
+    QFETCH(int, actions);
+    QTemporaryDir dir;
+    QList<QUrl> list;
+    for (const QString &u : urls) {
+        if (u.startsWith(QLatin1String("local:"))) {
+            const QString path = dir.filePath(u.mid(6));
+            test::writeFile(path, pageDocument(samplePage()));
+            list << QUrl::fromLocalFile(path);
+        } else {
+            list << QUrl(u);
+        }
+    }
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    typeOwnPage(w);
+    const QString page = shownPage(*w.wap);
+    QWidget *widget = dropTarget(*w.wap, target);
+    const QPoint at = widget->rect().center();
+    std::unique_ptr<QMimeData> data(files(list));
+
+    QDragEnterEvent enter(at, Qt::DropActions(actions), data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(!enter.isAccepted());
+    // Even a drop that comes regardless opens nothing and types nothing.
+    QDropEvent drop(at, Qt::DropActions(actions), data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(!drop.isAccepted());
+    QCoreApplication::processEvents();
+    QCOMPARE(shownPage(*w.wap), page);
+    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/home/anna/eigene.wml"));
+    QVERIFY(w.dialogs.calls.isEmpty());
+}
+
+void OpenPageTest::textDragStillReachesALine()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QMimeData data;
+    data.setText(QStringLiteral("Hallo"));
+    QLineEdit *line = w.wap->Display(2);
+    const QPoint at = line->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &drop);
+    QCOMPARE(line->text(), QStringLiteral("Hallo"));
+}
+
+void OpenPageTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("nothing") << QStringList{} << true << QString();
+    QTest::newRow("one page") << QStringList{"seite.wml"} << true << "seite.wml";
+    QTest::newRow("a path with blanks") << QStringList{"/home/a/meine seite.wml"} << true << "/home/a/meine seite.wml";
+    QTest::newRow("two pages") << QStringList{"a.wml", "b.wml"} << false << QString();
+    QTest::newRow("an option") << QStringList{"--foo"} << false << QString();
+    QTest::newRow("an option after the page") << QStringList{"a.wml", "-x"} << false << QString();
+    QTest::newRow("a lone dash") << QStringList{"-"} << false << QString();
+    QTest::newRow("a name with a dash after --") << QStringList{"--", "-seite.wml"} << true << "-seite.wml";
+    QTest::newRow("two after --") << QStringList{"--", "a", "b"} << false << QString();
+}
+
+void OpenPageTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QFETCH(QString, page);
+    const CommandLine line = parseCommandLine(QStringList{"kelf"} + arguments);
+    QCOMPARE(line.valid, valid);
+    QCOMPARE(line.page, page);
+}
+
+void OpenPageTest::startUpOpensTheGivenFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(samplePage()));
+    // A name relative to the working folder ends up in Text1 in full.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto program = startProgram(*qApp, QStringLiteral("seite.wml"));
+    QDir::setCurrent(before);
+    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QCOMPARE(shownPage(program->wap), describe(samplePage()));
+    QCOMPARE(program->wap.Text1()->text(), shown(path));
+    QTRY_COMPARE(QApplication::focusWidget(), program->wap.Display(0));
+}
+
+void OpenPageTest::programRefusesAMistakenCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("two paths") << QStringList{"a.wml", "b.wml"};
+    QTest::newRow("an option of its own") << QStringList{"--foo"};
+    // Qt takes its own options; what is left is still checked.
+    QTest::newRow("Qt's options, then two paths") << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"};
+    QTest::newRow("Qt's option, then an unknown one") << QStringList{"-style", "fusion", "--foo"};
+}
+
+void OpenPageTest::programRefusesAMistakenCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QProcess kelf;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kelf.setProcessEnvironment(env);
+    kelf.start(QStringLiteral(KELF_BINARY), arguments);
+    QVERIFY2(kelf.waitForFinished(30000), "the program did not end");
+    QCOMPARE(kelf.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelf.exitCode(), 2);
+    const QStringList lines = QString::fromLocal8Bit(kelf.readAllStandardError()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("Aufruf: kelf [DATEI]")), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(kelf.readAllStandardOutput().isEmpty());
+}
+
+KELF_TEST_MAIN(OpenPageTest)
+#include "tst_open_page.moc"

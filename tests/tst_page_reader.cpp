@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "output/page_document.h"
+#include "output/page_file.h"
+#include "output/page_reader.h"
+#include "output/page_writer.h"
+#include "support/kelf_test.h"
+
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace kelf;
+
+Q_DECLARE_METATYPE(kelf::Page)
+
+namespace {
+
+Page makePage(std::initializer_list<LineFormat> lines)
+{
+    Page page;
+    size_t i = 0;
+    for (const LineFormat &line : lines)
+        page[i++] = line;
+    return page;
+}
+
+QString describe(const Page &page)
+{
+    QStringList out;
+    for (const LineFormat &l : page)
+        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
+                   .arg(l.text)
+                   .arg(l.bold)
+                   .arg(l.italic)
+                   .arg(l.underline)
+                   .arg(l.alignment);
+    return out.join(QLatin1Char(' '));
+}
+
+// A file of the earlier version: KELF's lines around raw text blocks.
+QByteArray earlierFile(std::initializer_list<QByteArray> blockLines)
+{
+    QByteArray out = "<?xml version=\"1.0\"?>\r\n"
+                     "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                     "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\r\n"
+                     "<wml>\r\n"
+                     "<card id=\"Hauptteil\" title=\"Hauptseite \">\r\n";
+    for (const QByteArray &line : blockLines)
+        out += line + "\r\n";
+    out += "</card></wml>\r\n";
+    return out;
+}
+
+QByteArray leftLine(const QByteArray &raw) { return "<p align=\"left\">" + raw + "</p>"; }
+
+const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                            "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\n";
+
+// A deck with KELF's prolog around the given card content.
+QByteArray deck(const QByteArray &cardContent, const QByteArray &cardTag = "<card id=\"Hauptteil\" title=\"Hauptseite \">")
+{
+    return kDoctype + "<wml>\n" + cardTag + "\n" + cardContent + "\n</card>\n</wml>\n";
+}
+
+const QString k = QString(); // empty line
+
+} // namespace
+
+class PageReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWrittenPageReadsBack_data();
+    void everyWrittenPageReadsBack();
+    void earlierVersion_data();
+    void earlierVersion();
+    void otherDecks_data();
+    void otherDecks();
+    void refusals_data();
+    void refusals();
+    void windows1252();
+    void fileProblems_data();
+    void fileProblems();
+    void largeFileIsRefusedUnread();
+    void writtenFileOpensAndStaysUnchanged();
+    void refusalNamesTheFile();
+};
+
+void PageReaderTest::everyWrittenPageReadsBack_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<Page>("expected"); // what the page reads back as
+
+    const Page plain = makePage({{"Handy", true}, {"Info"}});
+    QTest::newRow("worked example") << plain << plain;
+    QTest::newRow("empty page") << Page{} << Page{};
+    const Page formats = makePage({{"alles", true, true, true, AlignCenter},
+                                   {"fett", true, false, false, AlignRight},
+                                   {"", false, true, false, AlignCenter},
+                                   {"unter", false, false, true, AlignLeft},
+                                   {"", true, true, true, AlignRight}});
+    QTest::newRow("every format and alignment") << formats << formats;
+    const Page markup = makePage({{"Q&A <3>"}, {"\"zitat\" '"}, {"$5 $$ $("}, {"<b>x</b>"}, {"&amp;]]>"}});
+    QTest::newRow("markup characters and dollars") << markup << markup;
+    const Page blanks = makePage({{"  links"}, {"rechts  "}, {"          "}, {"\tTab"}, {" "}});
+    QTest::newRow("blanks stay") << blanks << blanks;
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const Page wide = makePage({{"äöüÄÖÜß€é"}, {emoji + emoji + emoji + emoji + emoji}, {"\u00A0\u00AD\u200B"},
+                                {QString::fromUcs4(U"\U0001F44Dok")}, {"\u20AC12345678"}});
+    QTest::newRow("umlauts and emoji, full lines") << wide << wide;
+    const Page breaks = makePage({{"a\nb"}, {"c\rd"}, {"\r\n"}, {"\n"}, {"x\ty"}});
+    QTest::newRow("line breaks by reference") << breaks << breaks;
+    const Page lost = makePage({{QString(QChar(0x01)) + "a"}, {QString(QChar(0xD800)) + "b"}, {QString(QChar(0xFFFE))},
+                                {QString(QChar(0x1F)) + QChar(0xFFFF)}, {QString(QChar(0xFFFD))}});
+    const Page asWritten = makePage({{"\uFFFDa"}, {"\uFFFDb"}, {"\uFFFD"}, {"\uFFFD\uFFFD"}, {"\uFFFD"}});
+    QTest::newRow("characters XML cannot carry become U+FFFD") << lost << asWritten;
+    const Page full = makePage({{"1234567890", true}, {"$$$$$$$$$$"}, {"&&&&&&&&&&", false, false, true},
+                                {"<<<<<>>>>>", false, true}, {"ÄÄÄÄÄÄÄÄÄÄ", true, true, true, AlignRight}});
+    QTest::newRow("ten characters each") << full << full;
+}
+
+void PageReaderTest::everyWrittenPageReadsBack()
+{
+    QFETCH(Page, page);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(pageDocument(page));
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+    QVERIFY(*reading.page == expected);
+}
+
+void PageReaderTest::earlierVersion_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Page>("expected");
+
+    const QByteArray empty = leftLine("");
+    QTest::newRow("umlauts as single bytes")
+        << earlierFile({leftLine("\xC4\xD6\xDC\xE4\xF6\xFC\xDF"), empty, empty, empty, empty})
+        << makePage({{"ÄÖÜäöüß"}});
+    QTest::newRow("Q&A <3 raw") << earlierFile({leftLine("Q&A <3"), leftLine("a > b"), empty, empty, empty})
+                                << makePage({{"Q&A <3"}, {"a > b"}});
+    // Well-formed, but a single "$" is the earlier version's plain dollar.
+    QTest::newRow("$5, well-formed otherwise") << earlierFile({leftLine("$5"), leftLine("$$"), empty, empty, empty})
+                                                << makePage({{"$5"}, {"$$"}});
+    QTest::newRow("bold, italic and underline")
+        << earlierFile({"<b>", "<i>", "<u>", leftLine("Gr\xFC\xDF" "e"), "</u>", "</i>", "</b>", "<i>",
+                        leftLine("&amp;"), "</i>", empty, "<u>", leftLine("<u>"), "</u>", empty})
+        << makePage({{"Grüße", true, true, true}, {"&amp;", false, true}, {}, {"<u>", false, false, true}});
+    QTest::newRow("each alignment")
+        << earlierFile({"<p align=\"right\">\x80 5</p>", "<p align=\"center\">Mitte</p>", leftLine("links"),
+                        "<b>", "<p align=\"center\"></p>", "</b>", "<p align=\"right\">\x9F</p>"})
+        << makePage({{"€ 5", false, false, false, AlignRight},
+                     {"Mitte", false, false, false, AlignCenter},
+                     {"links"},
+                     {"", true, false, false, AlignCenter},
+                     {"Ÿ", false, false, false, AlignRight}});
+    QTest::newRow("end tag inside the text") << earlierFile({leftLine("a</p>b"), empty, empty, empty, empty})
+                                              << makePage({{"a</p>b"}});
+    QTest::newRow("ten bytes") << earlierFile({leftLine("\xE4\xE4\xE4\xE4\xE4&&&<<"), empty, empty, empty, empty})
+                               << makePage({{"äääää&&&<<"}});
+}
+
+void PageReaderTest::earlierVersion()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(file);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+}
+
+void PageReaderTest::otherDecks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Page>("expected");
+
+    QTest::newRow("formats inside the paragraph, as the DTD allows")
+        << deck("<p align=\"center\"><b>Fett</b></p>\n<p><i><u>Beides</u></i></p>\n<p><u><b><i>alle</i></b></u></p>")
+        << makePage({{"Fett", true, false, false, AlignCenter}, {"Beides", false, true, true}, {"alle", true, true, true}});
+    QTest::newRow("formats outside and inside") << deck("<b>\n<p align=\"right\"><i>x</i></p>\n</b>")
+                                                << makePage({{"x", true, true, false, AlignRight}});
+    QTest::newRow("one format around two paragraphs") << deck("<u><p>eins</p><p>zwei</p></u><p>drei</p>")
+                                                       << makePage({{"eins", false, false, true},
+                                                                    {"zwei", false, false, true},
+                                                                    {"drei"}});
+    QTest::newRow("missing align, fewer lines") << deck("<p>Hallo</p>\n<p align=\"left\">Welt</p>")
+                                                << makePage({{"Hallo"}, {"Welt"}});
+    QTest::newRow("no paragraph at all") << deck("") << Page{};
+    QTest::newRow("empty element paragraphs") << deck("<p/><p align=\"center\"/><b><p/></b>")
+                                              << makePage({{}, {"", false, false, false, AlignCenter}, {"", true}});
+    QTest::newRow("ISO-8859-1 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
+        << makePage({{"Grüße"}});
+    QTest::newRow("UTF-8 text") << deck("<p>Grüße €</p><p>\xF0\x9F\x98\x80</p>")
+                                << makePage({{"Grüße €"}, {QString::fromUcs4(U"\U0001F600")}});
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + deck("<p>ä</p>") << makePage({{"ä"}});
+    QTest::newRow("no document type, card without id and title")
+        << QByteArray("<wml><card><p>kurz</p></card></wml>") << makePage({{"kurz"}});
+    QTest::newRow("indentation and comments")
+        << deck("  <!-- Kopf -->\n  <p align=\"center\">\n    <b>Titel</b>\n  </p>\n  <p>a<!-- x -->b</p>")
+        << makePage({{"Titel", true, false, false, AlignCenter}, {"ab"}});
+    QTest::newRow("the DTD's named characters") << deck("<p>a&nbsp;b&shy;</p>") << makePage({{"a\u00A0b\u00AD"}});
+    QTest::newRow("character data section") << deck("<p><![CDATA[<&>]]></p>") << makePage({{"<&>"}});
+    QTest::newRow("KELF's lines with LF only") << QByteArray(pageDocument(makePage({{"x", true}})).replace("\r\n", "\n"))
+                                               << makePage({{"x", true}});
+    QTest::newRow("formats nested sixteen deep")
+        << deck(QByteArray("<b>").repeated(8) + "<p>" + QByteArray("<u>").repeated(8) + "a" +
+                QByteArray("</u>").repeated(8) + "</p>" + QByteArray("</b>").repeated(8))
+        << makePage({{"a", true, false, true}});
+    QTest::newRow("five paragraphs, ten characters")
+        << deck("<p>1234567890</p><p>2</p><p>3</p><p>4</p><p>$$$$$$$$$$$$$$$$$$$$</p>")
+        << makePage({{"1234567890"}, {"2"}, {"3"}, {"4"}, {"$$$$$$$$$$"}});
+}
+
+void PageReaderTest::otherDecks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(file);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+}
+
+void PageReaderTest::refusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray empty = leftLine("");
+    QTest::newRow("empty") << QByteArray() << "Sie ist leer.";
+    QTest::newRow("plain text") << QByteArray("Hallo Welt\r\n")
+                                << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                               << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("compiled WBXML") << QByteArray("\x01\x04\x6a\x00\x7f\xe7", 6)
+                                    << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("earlier version's lines, one broken")
+        << earlierFile({leftLine("\xE4"), "<p align=\"left\">x", empty, empty, empty})
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
+    QTest::newRow("earlier version's lines, six blocks")
+        << earlierFile({leftLine("&"), empty, empty, empty, empty, empty})
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
+    QTest::newRow("earlier version, eleven bytes")
+        << earlierFile({empty, empty, leftLine("\xE4" "1234567890"), empty, empty}) << "Zeile 3 hat mehr als 10 Zeichen.";
+    QTest::newRow("XHTML") << QByteArray("<html><body><p>x</p></body></html>") << "Sie ist keine WML-Seite.";
+    QTest::newRow("another document type")
+        << QByteArray("<!DOCTYPE html><html/>") << "Sie ist keine WML-Seite.";
+    QTest::newRow("WML 1.3")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.3//EN\" "
+                      "\"http://www.wapforum.org/DTD/wml13.dtd\"><wml><card/></wml>")
+        << "Sie ist keine WML-1.1-Seite.";
+    QTest::newRow("two cards") << deck("<p>a</p></card><card id=\"zwei\"><p>b</p>")
+                               << "Sie enthält mehr als eine Karte.";
+    QTest::newRow("no card") << QByteArray("<wml></wml>") << "Sie enthält keine Karte.";
+    QTest::newRow("six paragraphs") << deck("<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p><p>6</p>")
+                                    << "Sie hat mehr als 5 Zeilen.";
+    QTest::newRow("line over ten characters") << deck("<p>1</p><p>2</p><p>12345678901</p><p>12345678901234</p>")
+                                              << "Zeile 3 hat mehr als 10 Zeichen.";
+    QTest::newRow("ten characters as the line counts them")
+        << deck("<p>123456789\xF0\x9F\x98\x80</p>") << "Zeile 1 hat mehr als 10 Zeichen.";
+    QTest::newRow("eleven after references") << deck("<p>&amp;&amp;&amp;&amp;&amp;&#228;&#228;&#228;&#228;&#228;x</p>")
+                                             << "Zeile 1 hat mehr als 10 Zeichen.";
+    QTest::newRow("link") << deck("<p><a href=\"#x\">Link</a></p>")
+                          << "Zeile 1 enthält <a>, das KELF nicht anzeigen kann.";
+    QTest::newRow("anchor") << deck("<p/><p><anchor>x<go href=\"y\"/></anchor></p>")
+                            << "Zeile 2 enthält <anchor>, das KELF nicht anzeigen kann.";
+    QTest::newRow("image") << deck("<p><img src=\"a.wbmp\" alt=\"a\"/></p>")
+                           << "Zeile 1 enthält <img>, das KELF nicht anzeigen kann.";
+    QTest::newRow("table") << deck("<p><table columns=\"1\"><tr><td>x</td></tr></table></p>")
+                           << "Zeile 1 enthält <table>, das KELF nicht anzeigen kann.";
+    QTest::newRow("line break") << deck("<p>a<br/>b</p>") << "Zeile 1 enthält <br>, das KELF nicht anzeigen kann.";
+    QTest::newRow("input") << deck("<p><input name=\"n\"/></p>")
+                           << "Zeile 1 enthält <input>, das KELF nicht anzeigen kann.";
+    QTest::newRow("emphasis") << deck("<p><em>x</em></p>") << "Zeile 1 enthält <em>, das KELF nicht anzeigen kann.";
+    QTest::newRow("format around part of a line") << deck("<p>a<b>b</b></p>")
+                                                   << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("a blank beside the format") << deck("<p/><p><b>ab</b> </p>")
+                                               << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("two formats side by side") << deck("<p><b>a</b><i>b</i></p>")
+                                              << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("variable") << deck("<p>Hallo $(name)</p>") << "Zeile 1 enthält eine WML-Variable.";
+    QTest::newRow("short variable") << deck("<p/><p/><p>$name</p>") << "Zeile 3 enthält eine WML-Variable.";
+    QTest::newRow("dollar at the end") << deck("<p>5 $$$</p>") << "Zeile 1 enthält eine WML-Variable.";
+    QTest::newRow("another card id") << deck("<p>a</p>", "<card id=\"start\" title=\"Hauptseite \">")
+                                     << "Ihre Karte hat die Kennung „start“ statt „Hauptteil“.";
+    QTest::newRow("another title") << deck("<p>a</p>", "<card id=\"Hauptteil\" title=\"Hauptseite\">")
+                                   << "Ihre Karte hat den Titel „Hauptseite“ statt „Hauptseite “.";
+    QTest::newRow("card attribute KELF does not write") << deck("<p>a</p>", "<card newcontext=\"true\">")
+                                                         << "Das Element <card> hat das Attribut newcontext, das KELF "
+                                                            "nicht übernehmen kann.";
+    QTest::newRow("paragraph mode") << deck("<p mode=\"nowrap\">a</p>")
+                                    << "Das Element <p> hat das Attribut mode, das KELF nicht übernehmen kann.";
+    QTest::newRow("language") << QByteArray("<wml xml:lang=\"de\"><card/></wml>")
+                              << "Das Element <wml> hat das Attribut xml:lang, das KELF nicht übernehmen kann.";
+    QTest::newRow("unknown alignment") << deck("<p align=\"justify\">a</p>")
+                                       << "Zeile 1 hat die Ausrichtung „justify“, die KELF nicht kennt.";
+    QTest::newRow("soft key") << deck("<do type=\"accept\"><go href=\"#b\"/></do><p>a</p>")
+                              << "Sie enthält <do>, das KELF nicht anzeigen kann.";
+    QTest::newRow("timer") << deck("<timer value=\"10\"/>") << "Sie enthält <timer>, das KELF nicht anzeigen kann.";
+    QTest::newRow("head") << QByteArray("<wml><head><meta name=\"a\" content=\"b\"/></head><card/></wml>")
+                          << "Sie enthält <head>, das KELF nicht anzeigen kann.";
+    QTest::newRow("template") << QByteArray("<wml><template/><card/></wml>")
+                              << "Sie enthält <template>, das KELF nicht anzeigen kann.";
+    QTest::newRow("text outside a paragraph") << deck("lose<p>a</p>") << "Sie enthält Text außerhalb eines Absatzes.";
+    QTest::newRow("text beside a paragraph in a format") << deck("<b>x<p>a</p></b>")
+                                                          << "Sie enthält Text außerhalb eines Absatzes.";
+    QTest::newRow("paragraph in a paragraph") << deck("<p><p>a</p></p>")
+                                              << "Zeile 1 enthält <p>, das KELF nicht anzeigen kann.";
+    QTest::newRow("unknown named character") << deck("<p>&copy;</p>")
+                                             << "Zeile 1 enthält das unbekannte Zeichen &copy;.";
+    QTest::newRow("undeclared entity without DTD") << QByteArray("<wml><card><p>&nbsp;</p></card></wml>")
+                                                   << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("formats nested too deep")
+        << deck(QByteArray("<b>").repeated(17) + "<p>a</p>" + QByteArray("</b>").repeated(17))
+        << "Sie enthält Formatierungen, die tiefer als 16 Ebenen verschachtelt sind.";
+    QTest::newRow("formats nested too deep in a line")
+        << deck("<p>" + QByteArray("<i>").repeated(17) + "a" + QByteArray("</i>").repeated(17) + "</p>")
+        << "Sie enthält Formatierungen, die tiefer als 16 Ebenen verschachtelt sind.";
+    QTest::newRow("processing instruction") << deck("<?php echo 1; ?><p>a</p>")
+                                            << "Sie enthält eine Verarbeitungsanweisung, die KELF nicht übernehmen "
+                                               "kann.";
+    QTest::newRow("Windows-1252 without declaration, not the earlier version's lines")
+        << QByteArray("<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+}
+
+void PageReaderTest::refusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const PageReading reading = readPage(file);
+    QVERIFY2(!reading.page, qPrintable(describe(reading.page.value_or(Page{}))));
+    QCOMPARE(reading.reason, reason);
+}
+
+void PageReaderTest::windows1252()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QString text = fromWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(text.at(0x41), QChar(u'A'));
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    QCOMPARE(text.at(0x8A), QChar(0x0160));
+    QCOMPARE(text.at(0x99), QChar(0x2122));
+    QCOMPARE(text.at(0x9F), QChar(0x0178));
+    QCOMPARE(text.at(0xE4), QChar(0x00E4));
+    QCOMPARE(text.at(0xFF), QChar(0x00FF));
+    // The unused bytes keep their numbers, as Windows maps them.
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        QCOMPARE(text.at(b), QChar(b));
+    // Where the system has the code page, it agrees.
+    QStringDecoder system("windows-1252");
+    if (system.isValid()) {
+        QByteArray defined = all;
+        for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+            defined[b] = ' ';
+        QString expected = system.decode(defined);
+        for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+            expected[b] = QChar(b);
+        QCOMPARE(text, expected);
+    }
+}
+
+void PageReaderTest::fileProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "Sie ist nicht vorhanden.";
+    QTest::newRow("missing folder") << "missing folder" << "Sie ist nicht vorhanden.";
+    QTest::newRow("empty path") << "empty path" << "Sie ist nicht vorhanden.";
+    QTest::newRow("folder") << "folder" << "Der Pfad bezeichnet einen Ordner, keine Datei.";
+    QTest::newRow("no permission") << "no permission" << "Sie darf nicht gelesen werden.";
+    QTest::newRow("pipe") << "pipe" << "Sie ist keine gewöhnliche Datei.";
+    QTest::newRow("device") << "device" << "Sie ist keine gewöhnliche Datei.";
+    QTest::newRow("one byte over 64 KiB") << "65537" << "Sie ist größer als 64 KiB.";
+}
+
+void PageReaderTest::fileProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("seite.wml"));
+    if (kind == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("gibt/es/nicht.wml"));
+    } else if (kind == QLatin1String("empty path")) {
+        path.clear();
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("seite.wml")));
+    } else if (kind == QLatin1String("65537")) {
+        test::writeFile(path, QByteArray(65537, ' '));
+    } else if (kind == QLatin1String("no permission") || kind == QLatin1String("pipe") ||
+               kind == QLatin1String("device")) {
+#ifdef Q_OS_UNIX
+        if (kind == QLatin1String("no permission")) {
+            if (geteuid() == 0)
+                QSKIP("the superuser may read any file");
+            test::writeFile(path, pageDocument(Page{}));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        } else if (kind == QLatin1String("pipe")) {
+            // Nobody writes into it: opening it for reading must not wait.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            path = QStringLiteral("/dev/zero");
+        }
+#else
+        QSKIP("POSIX files");
+#endif
+    }
+    const FileBytes file = readPageFile(path);
+    QVERIFY(!file.bytes);
+    QCOMPARE(file.reason, reason);
+    const PageReading reading = openPageFile(path);
+    QVERIFY(!reading.page);
+    QCOMPARE(reading.reason, reason);
+}
+
+void PageReaderTest::largeFileIsRefusedUnread()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("riesig.wml"));
+    {
+        // Sparse where the file system allows: a gigabyte that costs nothing.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(1) << 30));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const FileBytes file = readPageFile(path);
+    QVERIFY(!file.bytes);
+    QCOMPARE(file.reason, QStringLiteral("Sie ist größer als 64 KiB."));
+    QVERIFY2(timer.elapsed() < 2000, "the file was read");
+
+    // Exactly 64 KiB is read; what is in it decides.
+    const QString limit = dir.filePath(QStringLiteral("grenze.wml"));
+    QByteArray bytes = deck("<p>a</p>");
+    bytes += QByteArray(kPageFileLimit - bytes.size(), ' ');
+    test::writeFile(limit, bytes);
+    const FileBytes read = readPageFile(limit);
+    QVERIFY2(read.bytes, qPrintable(read.reason));
+    QCOMPARE(*read.bytes, bytes);
+    QVERIFY(openPageFile(limit).page);
+}
+
+void PageReaderTest::writtenFileOpensAndStaysUnchanged()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    const Page page = makePage({{"Grüße!", true, false, true, AlignCenter}, {"Q&A $5"}, {}, {"ok", false, true}});
+    QVERIFY(replaceFile(path, pageDocument(page)).ok);
+    const QByteArray before = test::readFile(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+#ifdef Q_OS_UNIX
+    // Read-only for its owner, too: reading needs no more.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+#endif
+    const PageReading reading = openPageFile(path);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QVERIFY(*reading.page == page);
+    QCOMPARE(test::readFile(path), before);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QCOMPARE(test::folderSnapshot(dir.path()).keys(), QStringList{path});
+}
+
+void PageReaderTest::refusalNamesTheFile()
+{
+    QCOMPARE(pageRefusal(QStringLiteral("/home/anna/seite.wml"), QStringLiteral("Zeile 3 hat mehr als 10 Zeichen.")),
+             QDir::toNativeSeparators(QStringLiteral("/home/anna/seite.wml")).prepend(QStringLiteral("Die Datei ")) +
+                 QStringLiteral(" kann KELF nicht anzeigen: Zeile 3 hat mehr als 10 Zeichen."));
+    // A path with a placeholder of its own stays as it is.
+    QCOMPARE(pageRefusal(QStringLiteral("%1.wml"), QStringLiteral("Sie ist leer.")),
+             QStringLiteral("Die Datei %1.wml kann KELF nicht anzeigen: Sie ist leer."));
+}
+
+KELF_TEST_MAIN(PageReaderTest)
+#include "tst_page_reader.moc"
