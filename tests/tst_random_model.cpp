@@ -379,7 +379,9 @@ void RandomModelTest::randomWalk()
     QVERIFY(w.showAndActivate());
     Walk walk(seed, w, dir.path());
     for (int s = 0; s < steps; ++s) {
-        const QString problem = walk.step();
+        QString problem = walk.step();
+        if (problem.isEmpty() && QTest::currentTestFailed())
+            problem = QStringLiteral("a pointer move did not arrive");
         if (!problem.isEmpty()) {
             QStringList recent(walk.log().begin(), walk.log().end());
             QFAIL(qPrintable(QStringLiteral("seed %1, step %2: %3\nlast actions: %4")
