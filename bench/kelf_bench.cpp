@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -34,6 +35,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 bool shortRun = false;
+int failedBenchmarks = 0;
+
+// Ends a benchmark as failed: the library prints the reason, and the
+// program's exit status says that a figure is missing.
+void fail(benchmark::State &state, const char *reason)
+{
+    if (!state.error_occurred())
+        ++failedBenchmarks;
+    state.SkipWithError(reason);
+}
 
 double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -132,7 +143,7 @@ void BM_StartupAgainstBareWindow(benchmark::State &state)
         runProbes(1, nullptr); // warm the page cache for all three
         const ProbeSeries s = runProbes(runs, nullptr);
         if (!s.ok) {
-            state.SkipWithError("a probe did not paint; is an X server running?");
+            fail(state, "a probe did not paint; is an X server running?");
             return;
         }
         const double kelf = medianOf(s.kelf, &ProbeRun::ms), bare = medianOf(s.bare, &ProbeRun::ms),
@@ -153,7 +164,7 @@ void BM_PeakMemoryBothWindows(benchmark::State &state)
     for (auto _ : state) {
         const ProbeSeries s = runProbes(runs, "help");
         if (!s.ok) {
-            state.SkipWithError("a probe did not paint; is an X server running?");
+            fail(state, "a probe did not paint; is an X server running?");
             return;
         }
         const double kelf = medianOf(s.kelf, &ProbeRun::maxRssKiB) / 1024,
@@ -173,25 +184,37 @@ BENCHMARK(BM_PeakMemoryBothWindows)->Iterations(1)->Unit(benchmark::kMillisecond
 struct Floor {
     QWidget window;
     QLineEdit *line = new QLineEdit(&window);
+    bool shown = false;
     Floor()
     {
         line->setMaxLength(10);
         line->setMouseTracking(true);
         window.resize(164, 298);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        shown = QTest::qWaitForWindowExposed(&window);
     }
 };
 
 struct Main {
     kelf::ScriptedDialogs dialogs;
     kelf::Wap wap{dialogs};
+    bool shown = false;
     Main()
     {
         wap.show();
-        QTest::qWaitForWindowExposed(&wap);
+        shown = QTest::qWaitForWindowExposed(&wap);
     }
 };
+
+// Both windows must be on the screen before anything is timed on them.
+bool shown(benchmark::State &state, const Main &m, const Floor *f = nullptr)
+{
+    if (!m.shown || (f && !f->shown)) {
+        fail(state, "a window was not shown on the screen within 5 s");
+        return false;
+    }
+    return true;
+}
 
 void report(benchmark::State &state, const std::vector<double> &kelf, const std::vector<double> &floor)
 {
@@ -213,6 +236,8 @@ void BM_KeystrokeInALine(benchmark::State &state)
 {
     Main m;
     Floor f;
+    if (!shown(state, m, &f))
+        return;
     std::vector<double> kelf, floor;
     int i = 0;
     for (auto _ : state) {
@@ -235,6 +260,8 @@ void BM_MouseMoveOverLinesWhilePending(benchmark::State &state)
 {
     Main m;
     Floor f;
+    if (!shown(state, m, &f))
+        return;
     m.wap.formats().arm(kelf::FormatCommand::BoldOn);
     std::vector<double> kelf, floor;
     int i = 0;
@@ -253,6 +280,8 @@ void BM_DoubleClickWithAllCommandsArmed(benchmark::State &state)
 {
     Main m;
     Floor f;
+    if (!shown(state, m, &f))
+        return;
     std::vector<double> kelf, floor;
     for (auto _ : state) {
         for (int c = 0; c < kelf::kFormatCommands; ++c)
@@ -268,6 +297,8 @@ BENCHMARK(BM_DoubleClickWithAllCommandsArmed)->Iterations(2000);
 void BM_OpenHelpWindow(benchmark::State &state)
 {
     Main m;
+    if (!shown(state, m))
+        return;
     std::vector<double> kelf, floor;
     for (auto _ : state) {
         kelf.push_back(timed([&] { m.wap.help().open(); }));
@@ -343,15 +374,15 @@ void BM_WriteAgainstPlainSyncedWrite(benchmark::State &state)
     for (auto _ : state) {
         kelf.push_back(timed([&] {
             if (!kelf::replaceFile(target, kelf::pageDocument(samplePage())).ok)
-                state.SkipWithError("write failed");
+                fail(state, "write failed");
         }));
         floor.push_back(timed([&] {
             if (!plainWriteAndSync(floorFolder, floorPath, document))
-                state.SkipWithError("plain write failed");
+                fail(state, "plain write failed");
         }));
         bare.push_back(timed([&] {
             if (!bareSafeReplace(floorFolder, bareTemporary, bareTarget, document))
-                state.SkipWithError("bare replace failed");
+                fail(state, "bare replace failed");
         }));
     }
     state.counters["kelf_us"] = median(kelf);
@@ -404,5 +435,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (failedBenchmarks > 0) {
+        std::fprintf(stderr, "%d benchmark(s) failed\n", failedBenchmarks);
+        return 1;
+    }
     return 0;
 }

@@ -210,7 +210,6 @@ void FormatCommandsTest::noHighlightWhileNothingIsArmed()
     Wap &wap = *w.wap;
     test::movePointer(wap.Display(3));
     test::movePointer(wap.Display(4), QPoint(10, 10));
-    QTest::qWait(50);
     QCOMPARE(colours(wap)[3], base());
     QCOMPARE(colours(wap)[4], base());
 
@@ -222,7 +221,6 @@ void FormatCommandsTest::noHighlightWhileNothingIsArmed()
     QCOMPARE(colours(wap), redAt(-1));
     test::movePointer(wap.Display(1), QPoint(12, 6));
     test::movePointer(wap.Display(3), QPoint(14, 7));
-    QTest::qWait(50);
     QCOMPARE(colours(wap), redAt(-1));
 }
 

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 using namespace kelf;
 
@@ -89,9 +93,10 @@ void HelpWindowTest::freshWindow()
     QCOMPARE(sign->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
 
     // Right after opening, Enter and Space press the invisible Command17: nothing happens.
+    QSignalSpy pressed(h.button("Command17"), &QPushButton::clicked);
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Return);
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Space);
-    QTest::qWait(150);
+    QTRY_COMPARE(pressed.size(), 2);
     QCOMPARE(h.helps(), QString());
     QVERIFY(h.main.dialogs.calls.isEmpty());
 }
@@ -194,7 +199,6 @@ void HelpWindowTest::command3ExplainsItselfOnClickOnly()
     QTRY_COMPARE(h.helps(), kBold);
     test::movePointer(h.button("Command3"));
     test::movePointer(h.button("Command3"), QPoint(4, 4));
-    QTest::qWait(50);
     QCOMPARE(h.helps(), kBold);
     QTest::mouseClick(h.button("Command3"), Qt::LeftButton);
     QCOMPARE(h.helps(), kItalic);
@@ -219,8 +223,9 @@ void HelpWindowTest::surfaceLabelsAndCommand17ChangeNothing()
     h.form->resize(500, 460); // uncovers Command17
     QTRY_VERIFY(h.form->control("Command17")->isVisible());
     test::movePointer(h.form->control("Command17"));
+    QSignalSpy clicked(h.button("Command17"), &QPushButton::clicked);
     QTest::mouseClick(h.form->control("Command17"), Qt::LeftButton);
-    QTest::qWait(50);
+    QTRY_COMPARE(clicked.size(), 1);
     QCOMPARE(h.helps(), kBold);
     QCOMPARE(h.form->control("Command1")->geometry(), QRect(112, 48, 25, 25));
 }
@@ -265,11 +270,16 @@ void HelpWindowTest::mockControlsDoNothing()
     }
     h.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h.form));
+    // Access keys click after a short animation: wait for each click to land.
+    std::vector<std::unique_ptr<QSignalSpy>> accessClicks;
+    for (const char *name : {"Command13", "Command14", "Command15", "Command16"})
+        accessClicks.push_back(std::make_unique<QSignalSpy>(h.button(name), &QPushButton::clicked));
     for (Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_H, Qt::Key_E})
         QTest::keyClick(h.form->focusWidget(), key, Qt::AltModifier);
     QTest::keyClicks(h.form->control("Text1"), QStringLiteral("/anderswo.wml"));
     QTest::keyClicks(h.form->control("Text2"), QStringLiteral("Seite"));
-    QTest::qWait(200); // access keys click after a short animation
+    for (const auto &spy : accessClicks)
+        QTRY_COMPARE(spy->size(), 1);
 
     QCOMPARE(h.helps(), kBold);
     QVERIFY(h.main.dialogs.calls.isEmpty());

@@ -146,7 +146,9 @@ void MainWindowTest::enterAndEscapeInALineDoNothing()
     QTest::keyClick(w.wap->Display(0), Qt::Key_Return);
     QTest::keyClick(w.wap->Display(0), Qt::Key_Enter);
     QTest::keyClick(w.wap->Display(0), Qt::Key_Escape);
-    QTest::qWait(150); // an animated click would have landed by now
+    // An access key's animated click holds its button down until it lands.
+    for (QPushButton *button : w.wap->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDown(), qPrintable(button->objectName()));
     QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("abc"));
     QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
     QVERIFY(w.dialogs.calls.isEmpty());

@@ -11,7 +11,6 @@ using namespace kelf;
 class OutputFileChoiceTest : public QObject {
     Q_OBJECT
 private slots:
-    void firstOpeningSettings();
     void confirmedPathFillsThePathBox();
     void cancelAtFirstOpeningChangesNothing();
     void cancelAfterAChoiceKeepsTheTypedPath();
@@ -21,22 +20,6 @@ private slots:
 private:
     static const FileDialogRequest &lastRequest(const ScriptedDialogs &d) { return d.calls.constLast().request; }
 };
-
-void OutputFileChoiceTest::firstOpeningSettings()
-{
-    test::MainWindow w;
-    QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
-    QCOMPARE(w.dialogs.calls.size(), 1);
-    const FileDialogRequest &r = lastRequest(w.dialogs);
-    QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::OpenFile);
-    QCOMPARE(r.title, QStringLiteral("Date zum schreiben öffnen..."));
-    QCOMPARE(r.filterDescription, QStringLiteral("Wap-Dateien"));
-    QCOMPARE(r.filterPattern, QStringLiteral("*.wml"));
-    QCOMPARE(r.defaultSuffix, QStringLiteral("wml"));
-    QCOMPARE(r.fileName, QStringLiteral("*.wml"));
-    QCOMPARE(r.startFolder, QDir::rootPath());
-}
 
 void OutputFileChoiceTest::confirmedPathFillsThePathBox()
 {

@@ -21,19 +21,59 @@ using namespace kelf;
 
 namespace {
 
+constexpr int kModalDeadlineMs = 10000;
+
+QString describe(QWidget *modal)
+{
+    QStringList buttons;
+    for (QAbstractButton *b : modal->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            buttons << b->text().remove(QLatin1Char('&'));
+    return QStringLiteral("%1 \"%2\" with the buttons %3")
+        .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(),
+             buttons.join(QStringLiteral(", ")));
+}
+
+// Takes a modal window that nobody answered away, so that the test fails
+// instead of hanging in its event loop.
+void reject(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
 // Runs inspect on the next modal window once it is up, from inside its own
-// event loop; inspect must close it.
+// event loop; inspect must answer it. No modal window within the deadline
+// fails the test; so does one that is still open a deadline after inspect,
+// and the watchdog then rejects it.
 void whenModalOpens(std::function<void(QWidget *)> inspect)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+    const QDeadlineTimer deadline(kModalDeadlineMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect, deadline] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible()) {
+            if (deadline.hasExpired()) {
+                timer->stop();
+                timer->deleteLater();
+                QTest::qFail("no modal window opened within 10 s", __FILE__, __LINE__);
+            }
             return;
+        }
         timer->stop();
         timer->deleteLater();
         inspect(modal);
+        // The watchdog goes with the window: a box that was answered and
+        // destroyed never sees it fire.
+        QTimer::singleShot(kModalDeadlineMs, modal, [modal] {
+            if (!modal->isVisible())
+                return;
+            QTest::qFail(qPrintable(QStringLiteral("nobody answered the ") + describe(modal)), __FILE__, __LINE__);
+            reject(modal);
+        });
     });
     timer->start();
 }
@@ -74,12 +114,21 @@ BoxSeen look(QWidget *modal)
     return seen;
 }
 
+// Clicks the box's button with this label; without one, fails the test at
+// once with the labels that are there, and rejects the box.
 void press(QWidget *modal, const QString &label)
 {
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    for (QAbstractButton *b : box->buttons())
-        if (plain(b) == label)
-            QTest::mouseClick(b, Qt::LeftButton);
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        for (QAbstractButton *b : box->buttons()) {
+            if (plain(b) == label) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no button \"%1\" on the %2").arg(label, describe(modal))), __FILE__,
+                 __LINE__);
+    reject(modal);
 }
 
 } // namespace
@@ -237,9 +286,8 @@ DialogSeen lookAtDialog(QWidget *modal)
         seen.labels << label->text();
     auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
     // The folder is read in the background.
-    QDeadlineTimer deadline(5000);
-    while (list->model()->rowCount(list->rootIndex()) == 0 && !deadline.hasExpired())
-        QTest::qWait(20);
+    if (!QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000))
+        QTest::qFail("the file dialog listed nothing within 5 s", __FILE__, __LINE__);
     for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
         seen.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
     return seen;
@@ -248,9 +296,14 @@ DialogSeen lookAtDialog(QWidget *modal)
 void typeNameAndConfirm(QWidget *modal, const QString &name)
 {
     auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    // The dialog selects the preset name once it has read the folder; let
-    // that settle before typing over it.
-    QTest::qWait(200);
+    // The dialog writes the name of a file selected in its list into the name
+    // box only while the box has no focus: once it has, typing is safe.
+    QTRY_VERIFY2_WITH_TIMEOUT(edit->hasFocus(),
+                              qPrintable(QStringLiteral("the focus is on %1")
+                                             .arg(QApplication::focusWidget()
+                                                      ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("nothing"))),
+                              5000);
     edit->selectAll();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -79,6 +79,45 @@ struct Model {
     }
 };
 
+bool isLoneSurrogate(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate());
+}
+
+bool holdsHalfACharacter(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// A line after inserting at its end: the line box takes as many UTF-16
+// units as fit and keeps the whole characters among them; a key whose
+// character does not fit whole changes nothing.
+QString afterInsert(const QString &line, const QString &inserted)
+{
+    const QString fits = inserted.left(kLineLimit - line.size());
+    QString whole;
+    for (qsizetype i = 0; i < fits.size(); ++i)
+        if (!isLoneSurrogate(fits, i))
+            whole += fits.at(i);
+    return line + whole;
+}
+
+// A line after Backspace at its end: the last character goes, both halves
+// of one beyond the BMP.
+QString afterBackspace(const QString &line)
+{
+    if (line.isEmpty())
+        return line;
+    const bool pair = line.size() >= 2 && line.back().isLowSurrogate() && line.at(line.size() - 2).isHighSurrogate();
+    return line.chopped(pair ? 2 : 1);
+}
+
 // What a text reads as once written: characters XML cannot carry become U+FFFD.
 QString asWritten(const QString &text)
 {
@@ -173,23 +212,33 @@ QString Walk::editFocusedLine()
     QLineEdit *line = w_.wap->Display(i);
     QTest::keyClick(line, Qt::Key_End);
     const QString before = line->text();
+    QString expected;
     const int kind = pick(10);
     if (kind < 5) {
-        static const QStringList keys{"a", "x", "Q", "5", " ", "&", "<", "$", "ä", "€", QString::fromUcs4(U"\U0001F600")};
+        static const QStringList keys{"a", "x", "Q", "5", " ", "&", "<", "$", "ä", "€",
+                                      QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F1E9")};
         const QString key = keys.at(pick(int(keys.size())));
         test::type(key, w_.wap.get());
+        expected = afterInsert(before, key);
         note(QStringLiteral("type %1 into line %2").arg(key).arg(i));
     } else if (kind < 7) {
         QTest::keyClick(line, Qt::Key_Backspace);
+        expected = afterBackspace(before);
         note(QStringLiteral("backspace in line %1").arg(i));
     } else {
         const QString text = randomText(6);
         QApplication::clipboard()->setText(text);
         QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
-        note(QStringLiteral("paste %1 chars into line %2").arg(text.size()).arg(i));
+        expected = afterInsert(before, text);
+        note(QStringLiteral("paste %1 units into line %2").arg(text.size()).arg(i));
     }
-    if (line->text() != before)
-        m_.lineChanged(i, int(line->text().size()));
+    if (line->text() != expected)
+        return QStringLiteral("line %1 reads %2, expected %3")
+            .arg(i)
+            .arg(QString::fromLatin1(line->text().toUtf8().toPercentEncoding()),
+                 QString::fromLatin1(expected.toUtf8().toPercentEncoding()));
+    if (expected != before)
+        m_.lineChanged(i, int(expected.size()));
     return {};
 }
 
@@ -342,9 +391,12 @@ QString Walk::step()
 QString Walk::check()
 {
     Wap &wap = *w_.wap;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         if (wap.Display(i)->text().size() > 10)
             return QStringLiteral("line %1 holds more than ten characters").arg(i);
+        if (holdsHalfACharacter(wap.Display(i)->text()))
+            return QStringLiteral("line %1 holds half a character").arg(i);
+    }
     const QString focus = wap.focusWidget() ? wap.focusWidget()->objectName() : QStringLiteral("(none)");
     if (focus != m_.focus)
         return QStringLiteral("focus on %1, expected %2").arg(focus, m_.focus);
@@ -396,7 +448,9 @@ void RandomModelTest::randomWalk()
     QVERIFY(w.showAndActivate());
     Walk walk(seed, w, dir.path());
     for (int s = 0; s < steps; ++s) {
-        const QString problem = walk.step();
+        QString problem = walk.step();
+        if (problem.isEmpty() && QTest::currentTestFailed())
+            problem = QStringLiteral("a pointer move did not arrive");
         if (!problem.isEmpty()) {
             QStringList recent(walk.log().begin(), walk.log().end());
             QFAIL(qPrintable(QStringLiteral("seed %1, step %2: %3\nlast actions: %4")

@@ -4,6 +4,7 @@
 
 #include "toolkit/accessibility.h"
 #include "toolkit/colours.h"
+#include "toolkit/text_box_limit.h"
 #include "toolkit/twips.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSp
             auto *box = new QLineEdit(spec.caption, window);
             box->setFrame(spec.border);
             if (spec.maxLength > 0)
-                box->setMaxLength(spec.maxLength);
+                limitTextBox(box, spec.maxLength);
             takeOwnMouseEvents(box);
             onTop.push_back(box);
             w = box;

@@ -38,7 +38,7 @@ struct ControlSpec {
     QString caption;
     std::optional<FontSpec> font; // none: the window's font
     PictureFunction picture = nullptr;
-    int maxLength = 0;   // text boxes; 0 means no limit of its own
+    int maxLength = 0;   // text boxes, in UTF-16 units, characters taken whole; 0 means no limit of its own
     bool border = true;  // text boxes
     bool wordWrap = false;           // labels
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // labels

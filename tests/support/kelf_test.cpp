@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -131,58 +132,88 @@ void compareToLayout(const QWidget *window)
 
 void type(const QString &keys, QWidget *window)
 {
-    for (const QChar ch : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         QWidget *w = window ? window->focusWidget() : QApplication::focusWidget();
+        const QChar ch = keys.at(i);
         if (ch.unicode() < 0x80 && ch.isPrint()) {
             QTest::keyClick(w, char(ch.unicode()));
             continue;
         }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        // A character beyond the BMP is one key with both halves as its
+        // text, as the keyboard delivers it.
+        QString text(ch);
+        if (ch.isHighSurrogate() && i + 1 < keys.size() && keys.at(i + 1).isLowSurrogate())
+            text += keys.at(++i);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(w, &release);
     }
 }
 
 namespace {
 
-// Sees the pointer's move arrive at a place, whichever control gets it.
+// Sees the pointer's moves arrive, whichever control gets them, and keeps
+// the last few to say what came instead of the one awaited.
 class MoveWatcher : public QObject {
 public:
-    explicit MoveWatcher(QPoint global) : target_(global) { qApp->installEventFilter(this); }
+    MoveWatcher() { qApp->installEventFilter(this); }
     ~MoveWatcher() override { qApp->removeEventFilter(this); }
-    bool seen() const { return seen_; }
+    bool arrivedAt(QPoint global) const { return arrived_.contains(global); }
+    QString seen() const { return seen_.isEmpty() ? QStringLiteral("no mouse move at all") : seen_.join(QStringLiteral(", ")); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseMove &&
-            static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == target_)
-            seen_ = true;
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            arrived_.insert(at);
+            seen_ << QStringLiteral("(%1,%2) on %3").arg(at.x()).arg(at.y()).arg(watched->objectName());
+            if (seen_.size() > 6)
+                seen_.removeFirst();
+        }
         return false;
     }
 
 private:
-    QPoint target_;
-    bool seen_ = false;
+    QSet<QPoint> arrived_;
+    QStringList seen_;
 };
+
+// Moves the pointer and waits until the move has come through as a mouse
+// move event: on X the server merges moves that are still queued, and the
+// toolkit drops a move to where the pointer already is.
+bool moveAndAwait(QWidget *widget, QPoint pos)
+{
+    const QPoint global = widget->mapToGlobal(pos);
+    MoveWatcher watcher;
+    QTest::mouseMove(widget, pos);
+    if (QTest::qWaitFor([&] { return watcher.arrivedAt(global); }, 5000))
+        return true;
+    const QPoint now = QCursor::pos();
+    QTest::qFail(qPrintable(QStringLiteral("the pointer's move to (%1,%2) on %3 did not arrive within 5 s; "
+                                           "the pointer is at (%4,%5); seen: %6")
+                                .arg(global.x())
+                                .arg(global.y())
+                                .arg(widget->objectName())
+                                .arg(now.x())
+                                .arg(now.y())
+                                .arg(watcher.seen())),
+                 __FILE__, __LINE__);
+    return false;
+}
 
 } // namespace
 
-void movePointer(QWidget *widget, QPoint pos)
+bool movePointer(QWidget *widget, QPoint pos)
 {
     if (pos.isNull())
         pos = widget->rect().center();
-    // The toolkit drops a move to where the pointer already is.
-    if (QCursor::pos() == widget->mapToGlobal(pos))
-        QTest::mouseMove(widget, pos + QPoint(1, 0));
-    MoveWatcher watcher(widget->mapToGlobal(pos));
-    QTest::mouseMove(widget, pos);
-    // Offscreen the move has arrived already; on X it comes from the server.
-    QDeadlineTimer deadline(5000);
-    while (!watcher.seen() && !deadline.hasExpired())
-        QTest::qWait(5);
-    QCoreApplication::processEvents();
+    // A move to where the pointer is already would never arrive: nudge it
+    // away first, and let the nudge arrive before moving back.
+    if (QCursor::pos() == widget->mapToGlobal(pos) && !moveAndAwait(widget, pos + QPoint(1, 0)))
+        return false;
+    return moveAndAwait(widget, pos);
 }
 
 } // namespace kelf::test

@@ -70,12 +70,15 @@ void compareToLayout(const QWidget *window);
 
 // Types as a user does: every key goes to whatever has the focus now (in
 // window, when given, even while another window is active). Any character,
-// ASCII or not, arrives as the key's text.
+// ASCII or not, arrives as the key's text; a character of two UTF-16 units
+// arrives as one key.
 void type(const QString &keys, QWidget *window = nullptr);
 
-// A moved pointer reaches the widget at once offscreen, but through the X
-// server on xcb: wait for what the move must cause.
-void movePointer(QWidget *widget, QPoint pos = QPoint());
+// Moves the pointer over widget (to its centre unless pos is given) and
+// returns once every move it made has arrived as a mouse move event: at once
+// offscreen, through the X server on xcb. A move that does not arrive within
+// 5 s fails the test with the moves that came instead, and returns false.
+bool movePointer(QWidget *widget, QPoint pos = QPoint());
 
 } // namespace kelf::test
 
