@@ -16,14 +16,7 @@ struct BothWindows {
     test::MainWindow main;
     Form1 *form = nullptr;
 
-    bool open()
-    {
-        if (!main.showAndActivate())
-            return false;
-        QTest::mouseClick(main.wap->button(15), Qt::LeftButton);
-        form = main.wap->help().window();
-        return form && QTest::qWaitForWindowExposed(form);
-    }
+    bool open() { return (form = main.openHelp()) != nullptr; }
     QWidget *window(const QString &name) const
     {
         return name == QLatin1String("Wap") ? static_cast<QWidget *>(main.wap.get()) : form;

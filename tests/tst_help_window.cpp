@@ -20,14 +20,7 @@ struct HelpWindow {
     test::MainWindow main;
     Form1 *form = nullptr;
 
-    bool open()
-    {
-        if (!main.showAndActivate())
-            return false;
-        QTest::mouseClick(main.wap->button(15), Qt::LeftButton);
-        form = main.wap->help().window();
-        return form && QTest::qWaitForWindowExposed(form);
-    }
+    bool open() { return (form = main.openHelp()) != nullptr; }
     QString helps() const { return form->Helps()->text(); }
     QPushButton *button(const QString &name) const { return qobject_cast<QPushButton *>(form->control(name)); }
 };

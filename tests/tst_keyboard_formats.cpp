@@ -25,11 +25,8 @@ bool tabTo(QWidget *target)
 QMenu *openMenu(QWidget *line, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(line, key, modifiers);
-    QMenu *menu = nullptr;
-    QDeadlineTimer deadline(5000);
-    while (!(menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) && !deadline.hasExpired())
-        QTest::qWait(5);
-    return menu;
+    const auto popup = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    return QTest::qWaitFor([&] { return popup() != nullptr; }, 5000) ? popup() : nullptr;
 }
 
 QAction *applyEntry(QMenu *menu)
@@ -52,10 +49,7 @@ bool arrowTo(QMenu *menu, QAction *entry)
 
 bool closed(QMenu *)
 {
-    QDeadlineTimer deadline(5000);
-    while (QApplication::activePopupWidget() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return !QApplication::activePopupWidget();
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
 }
 
 } // namespace

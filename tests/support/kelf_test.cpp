@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "support/kelf_test.h"
 
+#include "help/form1.h"
+
+#include <QPushButton>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +25,15 @@ bool MainWindow::showAndActivate()
     wap->show();
     wap->activateWindow();
     return QTest::qWaitForWindowActive(wap.get());
+}
+
+Form1 *MainWindow::openHelp()
+{
+    if (!showAndActivate())
+        return nullptr;
+    QTest::mouseClick(wap->button(15), Qt::LeftButton);
+    Form1 *form = wap->help().window();
+    return form && QTest::qWaitForWindowExposed(form) ? form : nullptr;
 }
 
 QByteArray readFile(const QString &path)

@@ -23,6 +23,9 @@ struct MainWindow {
     MainWindow();
     ~MainWindow();
     bool showAndActivate();
+    // Shows the main window, presses Hilfe and waits for the help window;
+    // nullptr when either does not appear.
+    Form1 *openHelp();
 };
 
 QByteArray readFile(const QString &path);
