@@ -204,6 +204,7 @@ void OpenPageTest::refusedFileChangesNothing()
     QCOMPARE(w.dialogs.calls.size(), 1);
     QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::Message);
     QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("KELF"));
+    QCOMPARE(w.dialogs.calls[0].icon, ScriptedDialogs::Icon::Warning);
     QCOMPARE(w.dialogs.calls[0].text,
              QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
     QCOMPARE(shownPage(*w.wap), page);

@@ -206,7 +206,7 @@ bool Wap::openPage(const QString &path)
     const QString shown = path.isEmpty() ? path : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const PageReading reading = openPageFile(path);
     if (!reading.page) {
-        dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle);
+        dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle, Dialogs::Icon::Warning);
         return false;
     }
     for (int i = 0; i < PhonePage::kLines; ++i) {
