@@ -382,6 +382,7 @@ void PageReaderTest::fileProblems_data()
     QTest::newRow("no permission") << "no permission" << "Sie darf nicht gelesen werden.";
     QTest::newRow("pipe") << "pipe" << "Sie ist keine gewöhnliche Datei.";
     QTest::newRow("device") << "device" << "Sie ist keine gewöhnliche Datei.";
+    QTest::newRow("link loop") << "link loop" << "Der Pfad führt über zu viele symbolische Verknüpfungen.";
     QTest::newRow("one byte over 64 KiB") << "65537" << "Sie ist größer als 64 KiB.";
 }
 
@@ -400,13 +401,15 @@ void PageReaderTest::fileProblems()
     } else if (kind == QLatin1String("65537")) {
         test::writeFile(path, QByteArray(65537, ' '));
     } else if (kind == QLatin1String("no permission") || kind == QLatin1String("pipe") ||
-               kind == QLatin1String("device")) {
+               kind == QLatin1String("device") || kind == QLatin1String("link loop")) {
 #ifdef Q_OS_UNIX
         if (kind == QLatin1String("no permission")) {
             if (geteuid() == 0)
                 QSKIP("the superuser may read any file");
             test::writeFile(path, pageDocument(Page{}));
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        } else if (kind == QLatin1String("link loop")) {
+            QVERIFY(QFile::link(path, path));
         } else if (kind == QLatin1String("pipe")) {
             // Nobody writes into it: opening it for reading must not wait.
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "output/file_errors.h"
 #include "output/page_document.h"
 #include "output/page_writer.h"
 #include "support/kelf_test.h"

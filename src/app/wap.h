@@ -51,7 +51,8 @@ public:
     static std::optional<QString> droppedPage(const QMimeData *data);
 
 protected:
-    // Mouse moves and double-clicks on the display lines.
+    // On the display lines: mouse moves, double-clicks, the context menu
+    // and the keys that open it; on the lines and Text1: dragged files.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Mouse moves over the window's own surface.
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -2,12 +2,15 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "output/page_file.h"
 
+#include "output/file_errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +21,7 @@ namespace kelf {
 namespace {
 
 const QString kMissing = QStringLiteral("Sie ist nicht vorhanden.");
-const QString kFolder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+const QString kFolder = reasonForError(EISDIR);
 const QString kNotRegular = QStringLiteral("Sie ist keine gewöhnliche Datei.");
 const QString kNoPermission = QStringLiteral("Sie darf nicht gelesen werden.");
 
@@ -54,7 +57,7 @@ FileBytes readPageFile(const QString &path)
             return {std::nullopt, kNoPermission};
         if (error == ENXIO)
             return {std::nullopt, kNotRegular};
-        return {std::nullopt, QStringLiteral("Sie kann nicht geöffnet werden (%1).").arg(qt_error_string(error))};
+        return {std::nullopt, reasonForError(error)};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -3,6 +3,7 @@
 #include "output/page_writer.h"
 
 #include "faces/texts.h"
+#include "output/file_errors.h"
 #include "output/page_document.h"
 #include "toolkit/dialogs.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -30,7 +30,7 @@ namespace kelf {
 namespace {
 
 const QString kNoName = QStringLiteral("Es ist kein Dateiname angegeben.");
-const QString kIsFolder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+const QString kIsFolder = reasonForError(EISDIR);
 const QString kIncomplete = QStringLiteral("Die Datei ist unvollständig.");
 const QString kNotRegular =
     QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
@@ -52,48 +52,6 @@ QString unusablePathReason(const QString &path)
 }
 
 } // namespace
-
-QString reasonForError(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
-    case EROFS:
-        return QStringLiteral("Das Dateisystem ist schreibgeschützt.");
-    case ENOSPC:
-        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
-#endif
-    case ENAMETOOLONG:
-        return QStringLiteral("Der Dateiname oder der Pfad ist zu lang.");
-    case ENOENT:
-        return QStringLiteral("Ein Ordner im Pfad existiert nicht.");
-    case EISDIR:
-        return kIsFolder;
-    case ENOTDIR:
-        return QStringLiteral("Ein Teil des Pfades ist eine Datei, kein Ordner.");
-#ifdef ELOOP
-    case ELOOP:
-        return QStringLiteral("Der Pfad führt über zu viele symbolische Verknüpfungen.");
-#endif
-    case EMLINK:
-        return QStringLiteral("Die Datei oder der Ordner hat zu viele Verknüpfungen.");
-    case EFBIG:
-        return QStringLiteral("Die Datei würde größer, als das System erlaubt.");
-    case EIO:
-        return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
-    case EBUSY:
-#ifdef ETXTBSY
-    case ETXTBSY:
-#endif
-        return QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
 
 #ifdef Q_OS_UNIX
 

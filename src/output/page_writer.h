@@ -29,10 +29,6 @@ struct WriteResult {
 // before anything is touched.
 WriteResult replaceFile(const QString &path, const QByteArray &bytes);
 
-// Why a file step failed with the system error number error, in German;
-// the system's own text for the errors the writer does not expect.
-QString reasonForError(int error);
-
 // The write button: asks first, then writes the page to path. A failure is
 // reported in a warning that names path and reason.
 void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
