@@ -59,7 +59,7 @@ fi
 
 # Xvfb picks a free display itself and names it once it takes clients.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 900x600x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 900x600x24 3>"$work/display" 2>"$work/xvfb.log" &
 started $!
 number=""
 read -r -t 20 number <"$work/display" || true

@@ -135,8 +135,9 @@ printf '<wml><card><p>12345678901</p></card></wml>' >"$work/zu-lang.wml"
   printf '</card></wml>\r\n'
 } >"$work/erwartet.wml"
 cp "$work/zu-lang.wml" "$work/zu-lang.before"
+# -noreset: the script connects anew after the first program has left.
 if have xvfb-run xvfb && have xdotool xdotool && have xwininfo x11-utils; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/package_windows.sh" "$kelf" "$work" ||
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/package_windows.sh" "$kelf" "$work" ||
     fail "the unpacked program did not open, edit and write back the page given on its command line"
   cmp "$work/zu-lang.wml" "$work/zu-lang.before" || fail "a refused page was changed"
 fi
