@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace kelf;
 
 namespace {
@@ -140,6 +142,8 @@ private slots:
     void writeQuestionAndFailureMessage();
     void longPathWrapsInTheFailureMessage();
     void pageFullMessage();
+    void hostileTextsStayPlain_data();
+    void hostileTextsStayPlain();
     void fileDialog();
 };
 
@@ -260,6 +264,65 @@ void QtDialogsTest::pageFullMessage()
     QCOMPARE(seen.text, QStringLiteral("Sorry, Seite voll!"));
     QCOMPARE(seen.buttons, QStringList{"OK"});
     QCOMPARE(wap.focusWidget(), wap.Display(4));
+}
+
+void QtDialogsTest::hostileTextsStayPlain_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("quoted"); // what the box must show letter for letter
+
+    const QByteArray card = R"(<?xml version="1.0"?><wml><card title="%1"><p>x</p></card></wml>)";
+    // As markup, the picture would be read from the pipe beside the page and
+    // hang the program; the link would start a browser; the heading would
+    // show in red.
+    QTest::newRow("picture from a pipe")
+        << QStringLiteral("bild.wml") << QByteArray(card).replace("%1", "&lt;img src=&quot;fifo&quot;&gt;")
+        << QStringLiteral("<img src=\"fifo\">");
+    QTest::newRow("link") << QStringLiteral("link.wml")
+                          << QByteArray(card).replace("%1", "&lt;a href=&quot;https://example.org/&quot;&gt;x&lt;/a&gt;")
+                          << QStringLiteral("<a href=\"https://example.org/\">x</a>");
+    QTest::newRow("heading in the file name")
+        << QStringLiteral("<h1 style=color:red>Virus gefunden.wml") << QByteArray()
+        << QStringLiteral("<h1 style=color:red>Virus gefunden.wml");
+}
+
+void QtDialogsTest::hostileTextsStayPlain()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, quoted);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).exists());
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    // A relative picture would be looked for in the current folder.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString path = dir.filePath(fileName);
+    test::writeFile(path, bytes);
+
+    QtDialogs dialogs{kApplicationTitle};
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+    QString text, label;
+    Qt::TextFormat format = Qt::AutoText;
+    whenModalOpens([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (auto *l = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            label = l->text();
+            format = l->textFormat();
+        }
+        if (box)
+            text = box->text();
+        press(modal, QStringLiteral("OK"));
+    });
+    const bool opened = wap.openPage(path);
+    QDir::setCurrent(before);
+    QVERIFY(!opened);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(label, text);
+    QVERIFY2(text.contains(quoted), qPrintable(text));
 }
 
 namespace {

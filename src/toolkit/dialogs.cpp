@@ -47,6 +47,9 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &ti
 {
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text,
                     QMessageBox::Yes | QMessageBox::No, parent);
+    // Texts quote paths and files that may come from anyone: shown as they
+    // are, never read as markup (an <img> in a file name would be loaded).
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -59,6 +62,7 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString 
     // anywhere by QMessageBox itself.
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
