@@ -5,10 +5,10 @@
 // same event on a plain Qt control, the writer against a plain write and
 // sync of the same bytes and a sync of their folder. Run under an X server (scripts/bench.sh).
 #include "app/german.h"
-#include "app/wap.h"
-#include "output/page_document.h"
-#include "output/page_writer.h"
+#include "files/safe_replace.h"
+#include "mainwindow/wap.h"
 #include "support/scripted_dialogs.h"
+#include "wml/page_document.h"
 
 #include <QApplication>
 #include <QLineEdit>

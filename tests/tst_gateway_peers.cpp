@@ -3,8 +3,8 @@
 // Pages go through what a WAP gateway does with them: compiled to WBXML by
 // xml2wbxml and decompiled again by wbxml2xml; the text and the formats
 // must come back unchanged.
-#include "output/page_document.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
 
 
 using namespace kelf;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "editing/line_menu.h"
+#include "display/line_menu.h"
 #include "support/kelf_test.h"
 
 #include <QClipboard>

@@ -3,8 +3,8 @@
 // Opening a written page: the main window's one way in, the command line
 // and a file dropped onto the window.
 #include "app/startup.h"
-#include "output/page_document.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
 
 #include <QDir>
 #include <QFileInfo>

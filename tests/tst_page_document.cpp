@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_document.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
 
 using namespace kelf;
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_document.h"
-#include "output/page_file.h"
-#include "output/page_reader.h"
-#include "output/page_writer.h"
+#include "files/bounded_read.h"
+#include "files/safe_replace.h"
+#include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
+#include "wml/page_reader.h"
 
 #include <QFile>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/file_errors.h"
-#include "output/page_document.h"
-#include "output/page_writer.h"
+#include "files/file_errors.h"
+#include "files/safe_replace.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -3,8 +3,8 @@
 // A seeded random walk through both windows, checked after every step
 // against a small model of what the user must see. Set KELF_SEED to replay
 // a run and KELF_RANDOM_STEPS to change its length.
-#include "help/form1.h"
-#include "output/page_file.h"
+#include "helpwindow/form1.h"
+#include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
 
 #include <QClipboard>

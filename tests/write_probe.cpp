@@ -4,8 +4,8 @@
 // need what the test process cannot give itself: a signal at its default,
 // another user, a tracer. Writes the empty page's document to the path in
 // the first argument; prints "ok" or the reason.
-#include "output/page_document.h"
-#include "output/page_writer.h"
+#include "files/safe_replace.h"
+#include "wml/page_document.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include "app/wap.h"
 #include "faces/texts.h"
+#include "mainwindow/wap.h"
 #include "toolkit/dialogs.h"
 
 #include <QStringList>

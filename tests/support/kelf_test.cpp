@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "support/kelf_test.h"
 
-#include "help/form1.h"
+#include "helpwindow/form1.h"
 
 #include <QPushButton>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/german.h"
-#include "app/wap.h"
+#include "mainwindow/wap.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include "toolkit/dialogs.h"
 #include "faces/texts.h"
+#include "toolkit/dialogs.h"
 
 #include <QList>
 #include <deque>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/output_file_choice.h"
+#include "mainwindow/output_file_choice.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "editing/line_menu.h"
+#include "display/line_menu.h"
 
-#include "editing/format_commands.h"
+#include "display/format_commands.h"
 
 #include <QLineEdit>
 #include <QMenu>

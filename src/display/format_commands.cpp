@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "editing/format_commands.h"
+#include "display/format_commands.h"
 
-#include "page/phone_page.h"
+#include "display/phone_page.h"
 
 namespace kelf {
 

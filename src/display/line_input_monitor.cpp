@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "editing/line_input_monitor.h"
+#include "display/line_input_monitor.h"
 
-#include "page/phone_page.h"
+#include "display/phone_page.h"
 #include "toolkit/dialogs.h"
 
 #include <QLineEdit>

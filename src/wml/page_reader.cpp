@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_reader.h"
+#include "wml/page_reader.h"
 
-#include "output/page_document.h"
+#include "wml/page_document.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_file.h"
+#include "files/bounded_read.h"
 
-#include "output/file_errors.h"
+#include "files/file_errors.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,19 +91,6 @@ FileBytes readPageFile(const QString &path)
                                                 : kNoPermission};
     return readOpened(file);
 #endif
-}
-
-PageReading openPageFile(const QString &path)
-{
-    const FileBytes file = readPageFile(path);
-    if (!file.bytes)
-        return {std::nullopt, file.reason};
-    return readPage(*file.bytes);
-}
-
-QString pageRefusal(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Die Datei %1 kann KELF nicht anzeigen: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace kelf

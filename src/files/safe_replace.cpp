@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_writer.h"
+#include "files/safe_replace.h"
 
-#include "faces/texts.h"
-#include "output/file_errors.h"
-#include "output/page_document.h"
-#include "toolkit/dialogs.h"
+#include "files/file_errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -317,16 +314,6 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
 #else
     return replaceWithSaveFile(path, bytes);
 #endif
-}
-
-void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
-{
-    if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
-        return;
-    const WriteResult result = replaceFile(path, pageDocument(page));
-    if (!result.ok)
-        dialogs.showMessage(parent, kWriteFailed + QLatin1Char('\n') + path + QLatin1Char('\n') + result.reason,
-                            kApplicationTitle, Dialogs::Icon::Warning);
 }
 
 } // namespace kelf

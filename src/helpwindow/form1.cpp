@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "help/form1.h"
+#include "helpwindow/form1.h"
 
 #include "faces/artwork.h"
 #include "faces/controls.h"

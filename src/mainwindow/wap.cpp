@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "app/wap.h"
+#include "mainwindow/wap.h"
 
-#include "editing/line_menu.h"
+#include "display/line_menu.h"
 #include "faces/artwork.h"
 #include "faces/controls.h"
 #include "faces/help_texts.h"
 #include "faces/texts.h"
-#include "output/page_file.h"
-#include "output/page_writer.h"
+#include "mainwindow/page_opening.h"
+#include "mainwindow/write_request.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/twips.h"

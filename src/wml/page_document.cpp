@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/page_document.h"
+#include "wml/page_document.h"
 
 namespace kelf {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "output/file_errors.h"
+#include "files/file_errors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "help/help_launcher.h"
+#include "helpwindow/help_launcher.h"
 
-#include "help/form1.h"
+#include "helpwindow/form1.h"
 
 namespace kelf {
 

@@ -4,14 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include "page/page.h"
-
-class QWidget;
-
 namespace kelf {
-
-class Dialogs;
 
 struct WriteResult {
     bool ok = false;
@@ -28,14 +21,5 @@ struct WriteResult {
 // that names a folder or something other than a regular file, is refused
 // before anything is touched.
 WriteResult replaceFile(const QString &path, const QByteArray &bytes);
-
-// The write button: asks first, then writes the page to path. A failure is
-// reported in a warning that names path and reason.
-void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
-
-inline const QString kWriteQuestion = QStringLiteral(
-    "Falls sie eine bereits vorhandene Datei ausgewählt haben, wird diese nach diesem Vorgang überschrieben - "
-    "Sind sie sicher, das sie in die Datei schreiben möchten?");
-inline const QString kWriteFailed = QStringLiteral("Die Datei konnte nicht geschrieben werden:");
 
 } // namespace kelf

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include "output/page_reader.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -23,11 +21,5 @@ struct FileBytes {
     QString reason;
 };
 FileBytes readPageFile(const QString &path);
-
-// The page in the file at path, or why it does not open.
-PageReading openPageFile(const QString &path);
-
-// What the user reads when the file at path does not open.
-QString pageRefusal(const QString &path, const QString &reason);
 
 } // namespace kelf

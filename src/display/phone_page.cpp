@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "page/phone_page.h"
+#include "display/phone_page.h"
 
 #include "toolkit/colours.h"
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include "help/form1.h"
+#include "helpwindow/form1.h"
 
 #include <QPointer>
 

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include "editing/format_commands.h"
-#include "editing/line_input_monitor.h"
-#include "help/help_launcher.h"
-#include "output/output_file_choice.h"
-#include "page/phone_page.h"
+#include "display/format_commands.h"
+#include "display/line_input_monitor.h"
+#include "display/phone_page.h"
+#include "helpwindow/help_launcher.h"
+#include "mainwindow/output_file_choice.h"
 
 #include <QHash>
 #include <QWidget>

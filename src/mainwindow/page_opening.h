@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#pragma once
+
+#include "wml/page_reader.h"
+
+#include <QString>
+
+namespace kelf {
+
+// The page in the file at path, or why it does not open.
+PageReading openPageFile(const QString &path);
+
+// What the user reads when the file at path does not open.
+QString pageRefusal(const QString &path, const QString &reason);
+
+} // namespace kelf
