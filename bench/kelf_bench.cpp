@@ -373,7 +373,7 @@ void BM_WriteAgainstPlainSyncedWrite(benchmark::State &state)
     std::vector<double> kelf, floor, bare;
     for (auto _ : state) {
         kelf.push_back(timed([&] {
-            if (!kelf::replaceFile(target, kelf::pageDocument(samplePage())).ok)
+            if (kelf::replaceFile(target, kelf::pageDocument(samplePage())).outcome != kelf::WriteOutcome::Written)
                 fail(state, "write failed");
         }));
         floor.push_back(timed([&] {

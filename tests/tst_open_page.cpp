@@ -173,7 +173,9 @@ void OpenPageTest::refusedFileChangesNothing_data()
     QTest::newRow("over 64 KiB") << "file" << QByteArray(64 * 1024 + 1, ' ') << "Sie ist größer als 64 KiB.";
 #ifdef Q_OS_UNIX
     // Nobody writes into the pipe: the window must not wait for it.
-    QTest::newRow("pipe") << "pipe" << QByteArray() << "Sie ist keine gewöhnliche Datei.";
+    QTest::newRow("pipe") << "pipe" << QByteArray()
+                          << "Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte "
+                             "Pipe.";
 #endif
 }
 

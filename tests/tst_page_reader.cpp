@@ -381,8 +381,10 @@ void PageReaderTest::fileProblems_data()
     QTest::newRow("empty path") << "empty path" << "Sie ist nicht vorhanden.";
     QTest::newRow("folder") << "folder" << "Der Pfad bezeichnet einen Ordner, keine Datei.";
     QTest::newRow("no permission") << "no permission" << "Sie darf nicht gelesen werden.";
-    QTest::newRow("pipe") << "pipe" << "Sie ist keine gewöhnliche Datei.";
-    QTest::newRow("device") << "device" << "Sie ist keine gewöhnliche Datei.";
+    const QString notRegular =
+        QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
+    QTest::newRow("pipe") << "pipe" << notRegular;
+    QTest::newRow("device") << "device" << notRegular;
     QTest::newRow("link loop") << "link loop" << "Der Pfad führt über zu viele symbolische Verknüpfungen.";
     QTest::newRow("one byte over 64 KiB") << "65537" << "Sie ist größer als 64 KiB.";
 }
@@ -462,7 +464,7 @@ void PageReaderTest::writtenFileOpensAndStaysUnchanged()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     const Page page = makePage({{"Grüße!", true, false, true, AlignCenter}, {"Q&A $5"}, {}, {"ok", false, true}});
-    QVERIFY(replaceFile(path, pageDocument(page)).ok);
+    QCOMPARE(replaceFile(path, pageDocument(page)).outcome, WriteOutcome::Written);
     const QByteArray before = test::readFile(path);
     const QDateTime modified = QFileInfo(path).lastModified();
 #ifdef Q_OS_UNIX

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "files/file_errors.h"
 #include "files/safe_replace.h"
+#include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
 
@@ -39,7 +40,25 @@ using kelf::test::folderSnapshot;
 using kelf::test::readFile;
 using kelf::test::writeFile;
 
+namespace kelf {
+// For QCOMPARE's message on a mismatch.
+char *toString(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Written:
+        return qstrdup("Written");
+    case WriteOutcome::FolderNotSynced:
+        return qstrdup("FolderNotSynced");
+    case WriteOutcome::NotWritten:
+        return qstrdup("NotWritten");
+    }
+    return nullptr;
+}
+} // namespace kelf
+
 namespace {
+
+bool written(const WriteResult &result) { return result.outcome == WriteOutcome::Written; }
 
 // Ends the test program with a message when the step it watches has not
 // returned by its deadline, so that a step that blocks fails instead of
@@ -87,9 +106,11 @@ struct ProbeRun {
     QString output;
 };
 
-ProbeRun runProbe(const QString &program, const QStringList &arguments, std::function<void()> setUp = {})
+ProbeRun runProbe(const QString &program, const QStringList &arguments, std::function<void()> setUp = {},
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     if (setUp)
         p.setChildProcessModifier(setUp);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -118,6 +139,19 @@ ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target)
 
 // The test program may lie where another user cannot reach it.
 bool unreachable(const ProbeRun &run) { return !run.started; }
+
+#ifdef FAULT_SHIM
+// The probe's environment with the fault shim preloaded and its variables
+// set (tests/fault_shim.cpp).
+QProcessEnvironment withShim(std::initializer_list<std::pair<const char *, QString>> variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+    for (const auto &[name, value] : variables)
+        environment.insert(QString::fromLatin1(name), value);
+    return environment;
+}
+#endif
 
 QString describe(const ProbeRun &run)
 {
@@ -159,6 +193,8 @@ private slots:
     void readOnlyFileSurvivesAnOrdinaryUser();
     void fileSizeLimitFailsTheWriteNotTheProgram();
     void folderIsSyncedAfterTheRename();
+    void folderSyncFailureHasItsOwnWarning_data();
+    void folderSyncFailureHasItsOwnWarning();
 
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
@@ -176,7 +212,7 @@ void PageWriterTest::createsMissingFile()
 {
     const QByteArray doc = pageDocument(Page{});
     const WriteResult r = replaceFile(path("new.wml"), doc);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY2(written(r), qPrintable(r.reason));
     QCOMPARE(readFile(path("new.wml")), doc);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{"new.wml"});
@@ -188,7 +224,7 @@ void PageWriterTest::replacesLongerFileWhole()
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path("old.wml"), permissions));
     const QByteArray doc = pageDocument(Page{});
-    QVERIFY(replaceFile(path("old.wml"), doc).ok);
+    QVERIFY(written(replaceFile(path("old.wml"), doc)));
     QCOMPARE(readFile(path("old.wml")), doc);
     // The replacement keeps what the user had set on the file.
     const int ownerGroupOther = 0x7077; // not the bits Qt derives for the current user
@@ -200,15 +236,15 @@ void PageWriterTest::writingTwiceGivesTheSameFile()
     Page page;
     page[0].text = QStringLiteral("Handy");
     const QByteArray doc = pageDocument(page);
-    QVERIFY(replaceFile(path("twice.wml"), doc).ok);
-    QVERIFY(replaceFile(path("twice.wml"), doc).ok);
+    QVERIFY(written(replaceFile(path("twice.wml"), doc)));
+    QVERIFY(written(replaceFile(path("twice.wml"), doc)));
     QCOMPARE(readFile(path("twice.wml")), doc);
 }
 
 void PageWriterTest::pathIsUsedUnchanged()
 {
     const QString name = path(" blank at both ends ");
-    QVERIFY(replaceFile(name, "x").ok);
+    QVERIFY(written(replaceFile(name, "x")));
     QVERIFY(QFile::exists(name));
     QVERIFY(!QFile::exists(path("blank at both ends")));
     QVERIFY(!QFile::exists(path(" blank at both ends .wml")));
@@ -253,7 +289,7 @@ void PageWriterTest::badPathsTouchNothing()
     const auto before = folderSnapshot(dir_->path());
 
     const WriteResult r = replaceFile(name.isEmpty() ? QString() : path(name), pageDocument(Page{}));
-    QVERIFY(!r.ok);
+    QCOMPARE(r.outcome, WriteOutcome::NotWritten);
     QCOMPARE(r.reason, reason);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 }
@@ -268,7 +304,7 @@ void PageWriterTest::readOnlyFileSurvives()
     QVERIFY(QFile::setPermissions(path("locked.wml"), QFile::ReadOwner));
     const auto before = folderSnapshot(dir_->path());
     const WriteResult r = replaceFile(path("locked.wml"), "new");
-    QVERIFY(!r.ok);
+    QCOMPARE(r.outcome, WriteOutcome::NotWritten);
     QCOMPARE(r.reason, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
 }
@@ -295,7 +331,7 @@ void PageWriterTest::failureInTheMiddleKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    QVERIFY(!r.ok);
+    QCOMPARE(r.outcome, WriteOutcome::NotWritten);
     QCOMPARE(r.reason, QStringLiteral("Die Datei würde größer, als das System erlaubt."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
@@ -359,14 +395,14 @@ void PageWriterTest::longNamesAreReplaced()
     expected[path(name)] = doc;
 
     const WriteResult replaced = replaceFile(path(name), doc);
-    QVERIFY2(replaced.ok, qPrintable(replaced.reason));
+    QVERIFY2(written(replaced), qPrintable(replaced.reason));
     QCOMPARE(folderSnapshot(dir_->path()), expected);
 
     // A new file of that length, too.
     QVERIFY(QFile::remove(path(name)));
     expected.remove(path(name));
     const WriteResult created = replaceFile(path(name), doc);
-    QVERIFY2(created.ok, qPrintable(created.reason));
+    QVERIFY2(written(created), qPrintable(created.reason));
     expected[path(name)] = doc;
     QCOMPARE(folderSnapshot(dir_->path()), expected);
 }
@@ -405,7 +441,7 @@ void PageWriterTest::nonRegularTargetsAreRefusedUnopened()
         r = replaceFile(path(name), pageDocument(Page{}));
     }
     ::close(listening);
-    QVERIFY(!r.ok);
+    QCOMPARE(r.outcome, WriteOutcome::NotWritten);
     QCOMPARE(r.reason, QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine "
                                       "benannte Pipe."));
     QCOMPARE(entries(dir_->path()), before);
@@ -441,7 +477,7 @@ void PageWriterTest::ownerGroupAndModeAreKept()
 
     const QByteArray doc = pageDocument(Page{});
     const WriteResult r = replaceFile(path("seite.wml"), doc);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY2(written(r), qPrintable(r.reason));
 
     struct stat status {};
     QCOMPARE(::stat(file.constData(), &status), 0);
@@ -461,7 +497,7 @@ void PageWriterTest::newFileGetsTheDefaultMode()
     const mode_t saved = ::umask(027);
     const WriteResult r = replaceFile(path("neu.wml"), "x");
     ::umask(saved);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY2(written(r), qPrintable(r.reason));
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(path("neu.wml")).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), 0640);
@@ -576,6 +612,48 @@ void PageWriterTest::folderIsSyncedAfterTheRename()
     };
     QVERIFY2(any(calls.mid(0, renamed), fileSync), qPrintable(seen));
     QVERIFY2(any(calls.mid(renamed + 1), folderSync), qPrintable(seen));
+#endif
+}
+
+void PageWriterTest::folderSyncFailureHasItsOwnWarning_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("EIO") << EIO << true;
+    QTest::newRow("ENOSPC") << ENOSPC << true;
+    // A file system that cannot sync a folder at all says so; nothing is
+    // wrong then.
+    QTest::newRow("EINVAL") << EINVAL << false;
+}
+
+void PageWriterTest::folderSyncFailureHasItsOwnWarning()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to make the folder's sync fail");
+#else
+    QFETCH(int, error);
+    QFETCH(bool, warned);
+    writeFile(path("seite.wml"), "old");
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), path("seite.wml")}, {},
+                                  withShim({{"KELF_FAIL_FOLDER_SYNC", QString::number(error)}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == (warned ? 1 : 0),
+             qPrintable(describe(run)));
+    // The rename was done: the page is in the file either way.
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    if (!warned) {
+        QCOMPARE(run.output, QStringLiteral("ok"));
+        return;
+    }
+    const QStringList lines = run.output.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den "
+                                      "Datenträger geschrieben werden:"));
+    QCOMPARE(lines[1], path("seite.wml"));
+    QCOMPARE(lines[2], reasonForError(error));
+    QCOMPARE(lines[3], QStringLiteral("Fällt jetzt der Strom aus oder stürzt das System ab, kann die Datei wieder "
+                                      "die alte Fassung enthalten."));
+    QVERIFY(!run.output.contains(QStringLiteral("nicht geschrieben werden")));
 #endif
 }
 

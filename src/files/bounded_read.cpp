@@ -21,7 +21,6 @@ namespace {
 
 const QString kMissing = QStringLiteral("Sie ist nicht vorhanden.");
 const QString kFolder = reasonForError(EISDIR);
-const QString kNotRegular = QStringLiteral("Sie ist keine gewöhnliche Datei.");
 const QString kNoPermission = QStringLiteral("Sie darf nicht gelesen werden.");
 
 QString tooLarge() { return QStringLiteral("Sie ist größer als %1 KiB.").arg(kPageFileLimit / 1024); }
@@ -55,14 +54,14 @@ FileBytes readPageFile(const QString &path)
         if (error == EACCES || error == EPERM)
             return {std::nullopt, kNoPermission};
         if (error == ENXIO)
-            return {std::nullopt, kNotRegular};
+            return {std::nullopt, kNotRegularFile};
         return {std::nullopt, reasonForError(error)};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const bool folder = S_ISDIR(status.st_mode);
         ::close(fd);
-        return {std::nullopt, folder ? kFolder : kNotRegular};
+        return {std::nullopt, folder ? kFolder : kNotRegularFile};
     }
     if (status.st_size > kPageFileLimit) {
         ::close(fd);
@@ -81,7 +80,7 @@ FileBytes readPageFile(const QString &path)
     if (info.isDir())
         return {std::nullopt, kFolder};
     if (!info.isFile())
-        return {std::nullopt, kNotRegular};
+        return {std::nullopt, kNotRegularFile};
     if (info.size() > kPageFileLimit)
         return {std::nullopt, tooLarge()};
     QFile file(path);

@@ -11,4 +11,10 @@ namespace kelf {
 // that neither expects.
 QString reasonForError(int error);
 
+// The path names something that is neither a file nor a folder: a named
+// pipe, a device, a terminal or a socket. The same words whether KELF was
+// to read or to write it.
+inline const QString kNotRegularFile =
+    QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
+
 } // namespace kelf

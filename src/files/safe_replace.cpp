@@ -29,8 +29,6 @@ namespace {
 const QString kNoName = QStringLiteral("Es ist kein Dateiname angegeben.");
 const QString kIsFolder = reasonForError(EISDIR);
 const QString kIncomplete = QStringLiteral("Die Datei ist unvollständig.");
-const QString kNotRegular =
-    QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
 const QString kNulInPath = QStringLiteral("Der Pfad enthält ein Nullzeichen; so kann keine Datei heißen.");
 const QString kUnencodable = QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
 
@@ -59,9 +57,6 @@ QString unusablePathReason(const QString &path)
 namespace {
 
 const QString kDanglingLink = QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
-const QString kFolderNotSynced =
-    QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den Datenträger geschrieben "
-                   "werden: ");
 
 // Closes the descriptor when it goes; close() where the result counts.
 class Descriptor {
@@ -125,7 +120,7 @@ Target locate(const QByteArray &path)
         if (S_ISDIR(status.st_mode))
             return {{}, {}, false, kIsFolder};
         if (!S_ISREG(status.st_mode))
-            return {{}, {}, false, kNotRegular};
+            return {{}, {}, false, kNotRegularFile};
         char *real = ::realpath(path.constData(), nullptr);
         if (!real)
             return {{}, {}, false, reasonForError(errno)};
@@ -158,7 +153,7 @@ QString probeWritable(int folder, const QByteArray &name, struct stat *status)
     if (::fstat(file.get(), status) != 0)
         return reasonForError(errno);
     if (!S_ISREG(status->st_mode))
-        return kNotRegular;
+        return kNotRegularFile;
     return {};
 }
 
@@ -223,14 +218,14 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
 {
     const Target target = locate(path);
     if (!target.refusal.isEmpty())
-        return {false, target.refusal};
+        return {WriteOutcome::NotWritten, target.refusal};
     const Descriptor folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
-        return {false, reasonForError(errno)};
+        return {WriteOutcome::NotWritten, reasonForError(errno)};
     struct stat old {};
     if (target.exists) {
         if (const QString why = probeWritable(folder.get(), target.name, &old); !why.isEmpty())
-            return {false, why};
+            return {WriteOutcome::NotWritten, why};
     }
 
     // A replacement stays private until it has the old file's mode; a new
@@ -238,7 +233,7 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
     QByteArray temporaryName;
     Descriptor temporary(createTemporary(folder.get(), target.exists ? 0600 : 0666, &temporaryName));
     if (!temporary.valid())
-        return {false, reasonForError(errno)};
+        return {WriteOutcome::NotWritten, reasonForError(errno)};
     QString why = writeAll(temporary.get(), bytes);
     if (why.isEmpty() && target.exists)
         why = keepOwnerAndMode(temporary.get(), old);
@@ -251,14 +246,14 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
         why = reasonForError(errno);
     if (!why.isEmpty()) {
         ::unlinkat(folder.get(), temporaryName.constData(), 0);
-        return {false, why};
+        return {WriteOutcome::NotWritten, why};
     }
 
     // The new name is on disk only once the folder is. A file system that
     // cannot sync a folder says EINVAL; there is nothing more to do there.
     if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        return {false, kFolderNotSynced + reasonForError(errno)};
-    return {true, {}};
+        return {WriteOutcome::FolderNotSynced, reasonForError(errno)};
+    return {WriteOutcome::Written, {}};
 }
 
 } // namespace
@@ -271,16 +266,16 @@ WriteResult replaceWithSaveFile(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return {false, kIsFolder};
+        return {WriteOutcome::NotWritten, kIsFolder};
     if (info.exists() && !info.isFile())
-        return {false, kNotRegular};
+        return {WriteOutcome::NotWritten, kNotRegularFile};
     if (info.exists()) {
         // The rename below would replace even a file that must not be
         // written; opening it for appending asks the system first and
         // changes nothing.
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return {false, probe.errorString()};
+            return {WriteOutcome::NotWritten, probe.errorString()};
     }
 
     // Unbuffered, so that a failing write is seen here: a failure while
@@ -288,15 +283,15 @@ WriteResult replaceWithSaveFile(const QString &path, const QByteArray &bytes)
     // and would leave a cut-off file in place of the old one.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, out.errorString()};
+        return {WriteOutcome::NotWritten, out.errorString()};
     if (out.write(bytes) != bytes.size()) {
         const QString reason = out.error() == QFileDevice::NoError ? kIncomplete : out.errorString();
         out.cancelWriting();
-        return {false, reason};
+        return {WriteOutcome::NotWritten, reason};
     }
     if (!out.commit())
-        return {false, out.errorString()};
-    return {true, {}};
+        return {WriteOutcome::NotWritten, out.errorString()};
+    return {WriteOutcome::Written, {}};
 }
 
 } // namespace
@@ -306,9 +301,9 @@ WriteResult replaceWithSaveFile(const QString &path, const QByteArray &bytes)
 WriteResult replaceFile(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
-        return {false, kNoName};
+        return {WriteOutcome::NotWritten, kNoName};
     if (const QString why = unusablePathReason(path); !why.isEmpty())
-        return {false, why};
+        return {WriteOutcome::NotWritten, why};
 #ifdef Q_OS_UNIX
     return replaceOnPosix(QFile::encodeName(path), bytes);
 #else

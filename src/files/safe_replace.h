@@ -6,9 +6,14 @@
 #include <QString>
 namespace kelf {
 
+// How a write ended. The middle case is the rename done but the folder not
+// on disk: the page is in the file, yet after a crash of the system the
+// old page may be back.
+enum class WriteOutcome { Written, FolderNotSynced, NotWritten };
+
 struct WriteResult {
-    bool ok = false;
-    QString reason; // a German sentence saying why, when !ok
+    WriteOutcome outcome = WriteOutcome::NotWritten;
+    QString reason; // a German sentence saying why, unless Written
 };
 
 // Replaces the file at path with bytes, or leaves it exactly as it was.

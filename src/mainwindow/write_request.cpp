@@ -7,6 +7,8 @@
 #include "toolkit/dialogs.h"
 #include "wml/page_document.h"
 
+#include <QStringList>
+
 namespace kelf {
 
 void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
@@ -14,9 +16,18 @@ void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, con
     if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
         return;
     const WriteResult result = replaceFile(path, pageDocument(page));
-    if (!result.ok)
-        dialogs.showMessage(parent, kWriteFailed + QLatin1Char('\n') + path + QLatin1Char('\n') + result.reason,
-                            kApplicationTitle, Dialogs::Icon::Warning);
+    QStringList message;
+    switch (result.outcome) {
+    case WriteOutcome::Written:
+        return;
+    case WriteOutcome::FolderNotSynced:
+        message = QStringList{kWrittenFolderNotSynced, path, result.reason, kFolderNotSyncedMeaning};
+        break;
+    case WriteOutcome::NotWritten:
+        message = QStringList{kWriteFailed, path, result.reason};
+        break;
+    }
+    dialogs.showMessage(parent, message.join(QLatin1Char('\n')), kApplicationTitle, Dialogs::Icon::Warning);
 }
 
 } // namespace kelf

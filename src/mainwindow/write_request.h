@@ -12,13 +12,20 @@ namespace kelf {
 
 class Dialogs;
 
-// The write button: asks first, then writes the page to path. A failure is
-// reported in a warning that names path and reason.
+// The write button: asks first, then writes the page to path. A written
+// page is not announced; a page not written, or written with its folder
+// not on disk, is reported in a warning whose headline says which, above
+// path and reason.
 void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
 
 inline const QString kWriteQuestion = QStringLiteral(
     "Falls sie eine bereits vorhandene Datei ausgewählt haben, wird diese nach diesem Vorgang überschrieben - "
     "Sind sie sicher, das sie in die Datei schreiben möchten?");
 inline const QString kWriteFailed = QStringLiteral("Die Datei konnte nicht geschrieben werden:");
+inline const QString kWrittenFolderNotSynced =
+    QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den Datenträger geschrieben werden:");
+// Below the reason when only the folder's sync failed: what it means.
+inline const QString kFolderNotSyncedMeaning = QStringLiteral(
+    "Fällt jetzt der Strom aus oder stürzt das System ab, kann die Datei wieder die alte Fassung enthalten.");
 
 } // namespace kelf

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+// Preloaded into the write probe (LD_PRELOAD) to make the system calls fail
+// that a test cannot make fail for real, and to watch the writer's
+// temporary file. Each part is switched on by its variable:
+//   KELF_FAIL_FOLDER_SYNC=<errno>  fsync of a folder fails with that error
+//   KELF_FAIL_FCHOWN=<errno>       every fchown fails with that error
+//   KELF_FAIL_READ=<errno>         reading a file named *.wml fails
+//   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
+//                                  file named .kelf-* appends "call mode"
+//                                  (the mode the file has before the call)
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+template <typename F>
+F next(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+int errorFrom(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value ? std::atoi(value) : 0;
+}
+
+std::string nameOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
+bool isTemporary(int fd) { return nameOf(fd).find("/.kelf-") != std::string::npos; }
+
+void logTemporary(const char *call, int fd)
+{
+    const char *log = std::getenv("KELF_TEMPORARY_LOG");
+    if (!log || !isTemporary(fd))
+        return;
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return;
+    const int saved = errno;
+    const int out = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out >= 0) {
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "%s %04o\n", call, unsigned(status.st_mode & 07777));
+        static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+        realWrite(out, line, size_t(n));
+        close(out);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+extern "C" {
+
+int fsync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fsync");
+    logTemporary("fsync", fd);
+    struct stat status {};
+    if (const int error = errorFrom("KELF_FAIL_FOLDER_SYNC"); error && fstat(fd, &status) == 0 &&
+                                                              S_ISDIR(status.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    return real(fd);
+}
+
+int fchown(int fd, uid_t owner, gid_t group)
+{
+    static const auto real = next<int (*)(int, uid_t, gid_t)>("fchown");
+    logTemporary("fchown", fd);
+    if (const int error = errorFrom("KELF_FAIL_FCHOWN")) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, owner, group);
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    static const auto real = next<int (*)(int, mode_t)>("fchmod");
+    logTemporary("fchmod", fd);
+    return real(fd, mode);
+}
+
+ssize_t write(int fd, const void *bytes, size_t count)
+{
+    static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
+    logTemporary("write", fd);
+    return real(fd, bytes, count);
+}
+
+ssize_t read(int fd, void *bytes, size_t count)
+{
+    static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
+    if (const int error = errorFrom("KELF_FAIL_READ")) {
+        const std::string name = nameOf(fd);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wml") == 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return real(fd, bytes, count);
+}
+
+} // extern "C"
