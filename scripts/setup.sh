@@ -7,12 +7,12 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
   libbenchmark-dev
   libwbxml2-utils xvfb xauth
-  dpkg-dev file
-  lintian appstream desktop-file-utils groff-base man-db git
+  dpkg-dev file devscripts
+  lintian appstream appstream-compose desktop-file-utils groff-base man-db git
   strace
   x11-utils xdotool
 )

@@ -2,10 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: The KELF developers
 # Makes the Debian package from a finished build and checks it as a
-# distribution would: lintian finds no error and no warning; the AppStream
-# data, the desktop entry and the manual pages are clean; the version is the
-# project's everywhere; the unpacked program starts and keeps running,
-# refuses a mistaken command line, and opens a page given on it.
+# distribution would: lintian finds no error and no warning and no hardening
+# tag; the program is hardened; the package's times are those of the source
+# and no build folder is left in it (the cheap half of a reproducible build;
+# scripts/reproducible.sh builds twice); software centres keep it with its
+# icon; the AppStream data, the desktop entry and the manual pages are
+# clean; the version is the project's everywhere; the unpacked program
+# starts and keeps running, refuses a mistaken command line, and opens a
+# page given on it.
 # A check whose tool is missing is left out and named; the test then ends
 # with 77, which CTest shows as skipped.
 set -euo pipefail
@@ -35,6 +39,11 @@ clean() {
   return 0
 }
 
+source=$(cd "$here/.." && pwd)
+# shellcheck source=../scripts/flags.sh
+. "$source/scripts/flags.sh"
+SOURCE_DATE_EPOCH=$(kelf_source_date_epoch "$source")
+export SOURCE_DATE_EPOCH
 (cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/kelf_*.deb)
 dpkg-deb -x "$deb" "$work/root"
@@ -49,10 +58,13 @@ grep -qx 'Exec=kelf %f' "$desktop" || fail "the desktop entry does not start kel
 grep -qx 'Icon=kelf' "$desktop" || fail "the desktop entry has no kelf icon"
 grep -qx 'MimeType=text/vnd.wap.wml;' "$desktop" || fail "the desktop entry does not open WML"
 grep -q '^Comment=.*für WAP-Handys' "$desktop" || fail "the desktop entry has no German comment"
-for size in 16 32; do
-  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kelf.png" | grep -q "PNG image data, $size x $size" ||
+icons=$root/usr/share/icons/hicolor
+for size in 16 32 48 64 128 256; do
+  file "$icons/${size}x${size}/apps/kelf.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
     fail "no $size px icon"
 done
+file "$icons/scalable/apps/kelf.svg" | grep -q "SVG Scalable Vector Graphics image" || fail "no scalable icon"
+grep -q 'viewBox="0 0 32 32"' "$icons/scalable/apps/kelf.svg" || fail "the scalable icon is not square"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the AppStream data does not launch the desktop entry"
@@ -73,6 +85,58 @@ for page in "${pages[@]}"; do
   gzip -dc "$page" | grep -q "^\.TH KELF 1 .* \"KELF $version\"" || fail "${page#"$root"} is not for $version"
 done
 
+# Reproducible: every time in the package is the source's, none later; and
+# no folder of this build is left in a file, nor in the debug data of the
+# program before it was stripped (the build ID is made from that).
+limit=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%F %T')
+late=$({
+  dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time
+  dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time
+} | awk -v limit="$limit" '$4 " " $5 > limit')
+[ -z "$late" ] || fail "files later than the source ($limit):"$'\n'"$late"
+offset=8
+while [ "$offset" -lt "$(stat -c %s "$deb")" ]; do
+  member=$(dd if="$deb" bs=1 skip="$offset" count=60 status=none)
+  [ "$(tr -d ' ' <<<"${member:16:12}")" -le "$SOURCE_DATE_EPOCH" ] || fail "${member:0:16} is later than the source"
+  size=$(tr -d ' ' <<<"${member:48:10}")
+  offset=$((offset + 60 + size + size % 2))
+done
+for folder in "$source" "$(cd "$build" && pwd)"; do
+  leaks=$(grep -rlF "$folder" "$root" "$build/src/kelf" || true)
+  [ -z "$leaks" ] || fail "the build folder $folder is in:"$'\n'"$leaks"
+done
+echo "reproducible: no time after $limit, no build folder in the package"
+
+if have hardening-check devscripts && have readelf binutils; then
+  # Control-flow protection marks a program only when all its parts carry
+  # the mark, the C library's start files too; where they do not, no
+  # program linked here can have it, and it is not asked for.
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  options=()
+  if ! echo 'int main() { return 0; }' | "$cxx" -x c++ -fcf-protection -o "$work/cet" - 2>/dev/null ||
+    ! readelf -n "$work/cet" | grep -q 'x86 feature: IBT, SHSTK'; then
+    options+=(--nocfprotection)
+    echo "hardening-check: no control-flow protection asked for: this system's start files carry no mark for it"
+  fi
+  report=$(hardening-check "${options[@]}" "$kelf") || {
+    printf '%s\n' "$report"
+    fail "hardening-check"
+  }
+  printf '%s\n' "$report"
+  # Stack-clash probes are only in frames larger than a page, which KELF may
+  # not have: then the compiler's options in the debug data show it.
+  producers=$(readelf -p .debug_str "$build/src/kelf" | grep -o 'GNU C.*' || true)
+  [ -n "$producers" ] || fail "no compiler options in the program's debug data"
+  if grep -v -e '-fstack-clash-protection' <<<"$producers"; then
+    fail "parts of the program were compiled without stack-clash protection"
+  fi
+  grep -q 'Stack clash protection: \(yes\|unknown, no -fstack-clash-protection instructions found\)' <<<"$report" ||
+    fail "no stack-clash protection"
+  if grep -v -e ': yes' -e ':$' -e 'Stack clash protection: unknown' -e 'Control flow integrity: no, not found! (ignored)' <<<"$report"; then
+    fail "hardening-check does not say yes to everything"
+  fi
+fi
+
 if have lintian lintian; then
   # lintian notes on stderr that it runs as root; the tags come on stdout.
   if ! tags=$(lintian --display-info --fail-on error,warning "$deb" 2>"$work/lintian.log"); then
@@ -81,11 +145,30 @@ if have lintian lintian; then
     fail "lintian"
   fi
   clean lintian "$tags"
-  echo "lintian: no error and no warning"
+  ! grep 'hardening' <<<"$tags" || fail "lintian finds the program not hardened"
+  echo "lintian: no error, no warning and no hardening tag"
 fi
 if have appstreamcli appstream; then
   clean appstreamcli "$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)"
   clean "appstreamcli on the tree" "$(appstreamcli validate-tree --no-net "$root" 2>&1 || true)"
+  # A software centre's catalogue is made by compose: it drops a component
+  # without an icon of at least 64 px.
+  if appstreamcli compose --version >/dev/null 2>&1; then
+    if ! appstreamcli compose --no-net --no-color --origin kelf --result-root "$work/catalog" "$root" >"$work/compose.log" 2>&1; then
+      cat "$work/compose.log"
+      fail "appstreamcli compose"
+    fi
+    gzip -dc "$work/catalog/usr/share/swcatalog/xml/kelf.xml.gz" >"$work/catalog.xml"
+    grep -q "<id>$app_id</id>" "$work/catalog.xml" || fail "appstreamcli compose dropped KELF"
+    for size in 64 128; do
+      grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id.png</icon>" "$work/catalog.xml" &&
+        file "$work/catalog/usr/share/swcatalog/icons/kelf/${size}x$size/$app_id.png" | grep -q "PNG image data, $size x $size" ||
+        fail "appstreamcli compose keeps no $size px icon"
+    done
+    echo "appstreamcli compose: KELF with its icons"
+  else
+    missing+=("appstreamcli compose (Debian package appstream-compose)")
+  fi
 fi
 if have desktop-file-validate desktop-file-utils; then
   clean desktop-file-validate "$(desktop-file-validate "$desktop" 2>&1 || true)"

@@ -151,10 +151,8 @@ QPixmap alignCenterStruck(qreal dpr) { return alignmentPicture<Align::Center, tr
 QPixmap alignRight(qreal dpr) { return alignmentPicture<Align::Right, false>(dpr); }
 QPixmap alignRightStruck(qreal dpr) { return alignmentPicture<Align::Right, true>(dpr); }
 
-QPixmap globe(int size, qreal dpr)
+void paintGlobe(QPainter &p, qreal size)
 {
-    QPixmap pixmap = canvas(size, size, dpr);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size / 32.0;
     p.scale(s, s);
@@ -166,6 +164,8 @@ QPixmap globe(int size, qreal dpr)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 160, 60));
     QPainterPath land;
+    // Overlapping masses stay land, which large icons would show as a gap.
+    land.setFillRule(Qt::WindingFill);
     land.addEllipse(QRectF(6, 6, 10, 8));
     land.addEllipse(QRectF(9, 13, 6, 10));
     land.addEllipse(QRectF(18, 9, 8, 7));
@@ -184,6 +184,13 @@ QPixmap globe(int size, qreal dpr)
     p.drawLine(QPointF(1.5, 16), QPointF(30.5, 16));
     p.drawArc(QRectF(3, 5, 26, 8), 0, 180 * 16);
     p.drawArc(QRectF(3, 19, 26, 8), 180 * 16, 180 * 16);
+}
+
+QPixmap globe(int size, qreal dpr)
+{
+    QPixmap pixmap = canvas(size, size, dpr);
+    QPainter p(&pixmap);
+    paintGlobe(p, size);
     return pixmap;
 }
 

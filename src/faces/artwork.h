@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace kelf::artwork {
 
 // All pictures are drawn here, at their fixed logical pixel sizes, for any
@@ -23,6 +25,8 @@ QPixmap alignRight(qreal dpr);
 QPixmap alignRightStruck(qreal dpr);
 
 QPixmap globe(int size, qreal dpr);
+// The same globe on any paint device, size x size from the painter's origin.
+void paintGlobe(QPainter &painter, qreal size);
 
 QIcon globeIcon(); // main window, 16 and 32 px
 QIcon infoIcon();  // help window, 16 and 32 px
