@@ -8,6 +8,9 @@
 # in any folder at any time (scripts/reproducible.sh checks this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The archive takes the modes of the files as they are made, as
+# dpkg-buildpackage too knows.
+umask 022
 scripts/setup.sh
 source scripts/flags.sh
 out=build/package
