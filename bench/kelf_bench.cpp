@@ -356,8 +356,9 @@ kelf::Page samplePage()
 {
     kelf::Page page;
     const char *texts[] = {"Willkommen", "bei KELF!", "WAP-Seiten", "Käse & Co", "<3 $5"};
+    const kelf::Alignment alignments[] = {kelf::Alignment::Left, kelf::Alignment::Right, kelf::Alignment::Center};
     for (int i = 0; i < 5; ++i)
-        page[size_t(i)] = {QString::fromUtf8(texts[i]), i == 0, i == 1, i == 2, i % 3};
+        page[size_t(i)] = {QString::fromUtf8(texts[i]), i == 0, i == 1, i == 2, alignments[i % 3]};
     return page;
 }
 

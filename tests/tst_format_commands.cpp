@@ -35,7 +35,7 @@ QString alignmentsOf(Wap &wap)
 {
     QString out;
     for (int i = 0; i < 5; ++i)
-        out += "LRC"[wap.page().alignment(i)];
+        out += "LRC"[int(wap.page().alignment(i))];
     return out;
 }
 

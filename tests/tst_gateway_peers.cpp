@@ -27,10 +27,10 @@ void GatewayPeersTest::roundTrip_data()
     QTest::newRow("plain") << plain << QStringList{"Handy", "Info", "", "", ""};
 
     Page formatted;
-    formatted[0] = {QStringLiteral("fett"), true, false, false, AlignLeft};
-    formatted[1] = {QStringLiteral("kursiv"), false, true, false, AlignCenter};
-    formatted[2] = {QStringLiteral("alles"), true, true, true, AlignRight};
-    formatted[4] = {QStringLiteral("unten"), false, false, true, AlignCenter};
+    formatted[0] = {QStringLiteral("fett"), true, false, false, Alignment::Left};
+    formatted[1] = {QStringLiteral("kursiv"), false, true, false, Alignment::Center};
+    formatted[2] = {QStringLiteral("alles"), true, true, true, Alignment::Right};
+    formatted[4] = {QStringLiteral("unten"), false, false, true, Alignment::Center};
     QTest::newRow("formats and alignments") << formatted << QStringList{"fett", "kursiv", "alles", "", "unten"};
 
     Page escaped;
@@ -74,7 +74,7 @@ void GatewayPeersTest::roundTrip()
         QCOMPARE(got.bold, want.bold);
         QCOMPARE(got.italic, want.italic);
         QCOMPARE(got.underline, want.underline);
-        QCOMPARE(got.align, QString::fromLatin1(words[want.alignment]));
+        QCOMPARE(got.align, QString::fromLatin1(words[int(want.alignment)]));
     }
 }
 

@@ -125,7 +125,7 @@ void KeyboardFormatsTest::applyFromTheMenu()
     QCOMPARE(font.bold(), button == 1);
     QCOMPARE(font.italic(), button == 3);
     QCOMPARE(font.underline(), button == 5);
-    QCOMPARE(wap.page().alignment(line), button == 7 ? int(AlignCenter) : int(AlignLeft));
+    QCOMPARE(wap.page().alignment(line), button == 7 ? Alignment::Center : Alignment::Left);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(wap.page().background(i), QApplication::palette().color(QPalette::Base));
     QCOMPARE(wap.Display(line)->text(), QStringLiteral("Tastatur"));
@@ -182,7 +182,7 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
     QVERIFY(!arrowTo(menu, entry));
     QTest::keyClick(menu, Qt::Key_Escape);
     QVERIFY(closed(menu));
-    QCOMPARE(wap.page().format(1), (LineFormat{QStringLiteral("Zeile"), false, false, false, AlignLeft}));
+    QCOMPARE(wap.page().format(1), (LineFormat{QStringLiteral("Zeile"), false, false, false, Alignment::Left}));
 }
 
 void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats_data()

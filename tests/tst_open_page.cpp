@@ -28,11 +28,11 @@ namespace {
 Page samplePage()
 {
     Page page;
-    page[0] = {QStringLiteral("Grüße Q&A$"), true, false, false, AlignCenter};
-    page[1] = {QStringLiteral("Info"), false, true, false, AlignRight};
-    page[2] = {QString(), false, false, true, AlignLeft};
-    page[3] = {QStringLiteral("<b>"), true, true, true, AlignRight};
-    page[4] = {QStringLiteral("1234567890"), false, false, false, AlignLeft};
+    page[0] = {QStringLiteral("Grüße Q&A$"), true, false, false, Alignment::Center};
+    page[1] = {QStringLiteral("Info"), false, true, false, Alignment::Right};
+    page[2] = {QString(), false, false, true, Alignment::Left};
+    page[3] = {QStringLiteral("<b>"), true, true, true, Alignment::Right};
+    page[4] = {QStringLiteral("1234567890"), false, false, false, Alignment::Left};
     return page;
 }
 
@@ -47,7 +47,7 @@ QString shownPage(Wap &wap)
                    .arg(f.bold())
                    .arg(f.italic())
                    .arg(f.underline())
-                   .arg(wap.page().alignment(i));
+                   .arg(int(wap.page().alignment(i)));
     }
     return out.join(QLatin1Char(' '));
 }
@@ -61,7 +61,7 @@ QString describe(const Page &page)
                    .arg(l.bold)
                    .arg(l.italic)
                    .arg(l.underline)
-                   .arg(l.alignment);
+                   .arg(int(l.alignment));
     return out.join(QLatin1Char(' '));
 }
 

@@ -5,6 +5,8 @@
 
 using namespace kelf;
 
+Q_DECLARE_METATYPE(kelf::Alignment)
+
 namespace {
 
 QByteArray lines(std::initializer_list<const char *> list)
@@ -40,7 +42,7 @@ private slots:
 void PageDocumentTest::workedExample()
 {
     Page page;
-    page[0] = {QStringLiteral("Handy"), true, false, false, AlignLeft};
+    page[0] = {QStringLiteral("Handy"), true, false, false, Alignment::Left};
     page[1] = {QStringLiteral("Info")};
     const QByteArray expected = lines({kHeader1, kHeader2, kHeader3, kHeader4, "<b>", R"(<p align="left">Handy</p>)",
                                        "</b>", R"(<p align="left">Info</p>)", kEmptyLine, kEmptyLine, kEmptyLine,
@@ -62,7 +64,7 @@ void PageDocumentTest::emptyPage()
 void PageDocumentTest::fullBlockOrder()
 {
     Page page;
-    page[2] = {QStringLiteral("x"), true, true, true, AlignRight};
+    page[2] = {QStringLiteral("x"), true, true, true, Alignment::Right};
     const QList<QByteArray> got = pageDocument(page).split('\n');
     // header (4), lines 0 and 1, then the seven lines of line 2's block
     const QList<QByteArray> block = got.mid(6, 7);
@@ -73,25 +75,23 @@ void PageDocumentTest::fullBlockOrder()
 
 void PageDocumentTest::alignmentWords_data()
 {
-    QTest::addColumn<int>("alignment");
+    QTest::addColumn<Alignment>("alignment");
     QTest::addColumn<QByteArray>("paragraph");
-    QTest::newRow("left") << 0 << QByteArray(R"(<p align="left">a</p>)");
-    QTest::newRow("right") << 1 << QByteArray(R"(<p align="right">a</p>)");
-    QTest::newRow("center") << 2 << QByteArray(R"(<p align="center">a</p>)");
-    QTest::newRow("unknown") << 7 << QByteArray();
-    QTest::newRow("negative") << -1 << QByteArray();
+    QTest::newRow("left") << Alignment::Left << QByteArray(R"(<p align="left">a</p>)");
+    QTest::newRow("right") << Alignment::Right << QByteArray(R"(<p align="right">a</p>)");
+    QTest::newRow("center") << Alignment::Center << QByteArray(R"(<p align="center">a</p>)");
 }
 
 void PageDocumentTest::alignmentWords()
 {
-    QFETCH(int, alignment);
+    QFETCH(Alignment, alignment);
     QFETCH(QByteArray, paragraph);
     Page page;
     page[0] = {QStringLiteral("a"), false, true, false, alignment};
     const QByteArray document = pageDocument(page);
-    const QByteArray expectedBlock = "<i>\r\n" + (paragraph.isEmpty() ? QByteArray() : paragraph + "\r\n") + "</i>\r\n";
+    const QByteArray expectedBlock = "<i>\r\n" + paragraph + "\r\n</i>\r\n";
     QVERIFY2(document.contains(QByteArray(kHeader4) + "\r\n" + expectedBlock + kEmptyLine), document.constData());
-    QCOMPARE(document.count("<p "), paragraph.isEmpty() ? 4 : 5);
+    QCOMPARE(document.count("<p "), 5);
 }
 
 void PageDocumentTest::escaping_data()
@@ -130,7 +130,7 @@ void PageDocumentTest::escaping()
     QFETCH(QString, readBack);
 
     Page page;
-    page[1] = {text, true, false, true, AlignCenter};
+    page[1] = {text, true, false, true, Alignment::Center};
     const QByteArray document = pageDocument(page);
     QVERIFY2(document.contains("<p align=\"center\">" + written + "</p>\r\n"), document.constData());
     for (char c : document)

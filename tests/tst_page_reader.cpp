@@ -42,7 +42,7 @@ QString describe(const Page &page)
                    .arg(l.bold)
                    .arg(l.italic)
                    .arg(l.underline)
-                   .arg(l.alignment);
+                   .arg(int(l.alignment));
     return out.join(QLatin1Char(' '));
 }
 
@@ -102,11 +102,11 @@ void PageReaderTest::everyWrittenPageReadsBack_data()
     const Page plain = makePage({{"Handy", true}, {"Info"}});
     QTest::newRow("worked example") << plain << plain;
     QTest::newRow("empty page") << Page{} << Page{};
-    const Page formats = makePage({{"alles", true, true, true, AlignCenter},
-                                   {"fett", true, false, false, AlignRight},
-                                   {"", false, true, false, AlignCenter},
-                                   {"unter", false, false, true, AlignLeft},
-                                   {"", true, true, true, AlignRight}});
+    const Page formats = makePage({{"alles", true, true, true, Alignment::Center},
+                                   {"fett", true, false, false, Alignment::Right},
+                                   {"", false, true, false, Alignment::Center},
+                                   {"unter", false, false, true, Alignment::Left},
+                                   {"", true, true, true, Alignment::Right}});
     QTest::newRow("every format and alignment") << formats << formats;
     const Page markup = makePage({{"Q&A <3>"}, {"\"zitat\" '"}, {"$5 $$ $("}, {"<b>x</b>"}, {"&amp;]]>"}});
     QTest::newRow("markup characters and dollars") << markup << markup;
@@ -123,7 +123,7 @@ void PageReaderTest::everyWrittenPageReadsBack_data()
     const Page asWritten = makePage({{"\uFFFDa"}, {"\uFFFDb"}, {"\uFFFD"}, {"\uFFFD\uFFFD"}, {"\uFFFD"}});
     QTest::newRow("characters XML cannot carry become U+FFFD") << lost << asWritten;
     const Page full = makePage({{"1234567890", true}, {"$$$$$$$$$$"}, {"&&&&&&&&&&", false, false, true},
-                                {"<<<<<>>>>>", false, true}, {"ÄÄÄÄÄÄÄÄÄÄ", true, true, true, AlignRight}});
+                                {"<<<<<>>>>>", false, true}, {"ÄÄÄÄÄÄÄÄÄÄ", true, true, true, Alignment::Right}});
     QTest::newRow("ten characters each") << full << full;
 }
 
@@ -158,11 +158,11 @@ void PageReaderTest::earlierVersion_data()
     QTest::newRow("each alignment")
         << earlierFile({"<p align=\"right\">\x80 5</p>", "<p align=\"center\">Mitte</p>", leftLine("links"),
                         "<b>", "<p align=\"center\"></p>", "</b>", "<p align=\"right\">\x9F</p>"})
-        << makePage({{"€ 5", false, false, false, AlignRight},
-                     {"Mitte", false, false, false, AlignCenter},
+        << makePage({{"€ 5", false, false, false, Alignment::Right},
+                     {"Mitte", false, false, false, Alignment::Center},
                      {"links"},
-                     {"", true, false, false, AlignCenter},
-                     {"Ÿ", false, false, false, AlignRight}});
+                     {"", true, false, false, Alignment::Center},
+                     {"Ÿ", false, false, false, Alignment::Right}});
     QTest::newRow("end tag inside the text") << earlierFile({leftLine("a</p>b"), empty, empty, empty, empty})
                                               << makePage({{"a</p>b"}});
     QTest::newRow("ten bytes") << earlierFile({leftLine("\xE4\xE4\xE4\xE4\xE4&&&<<"), empty, empty, empty, empty})
@@ -185,9 +185,9 @@ void PageReaderTest::otherDecks_data()
 
     QTest::newRow("formats inside the paragraph, as the DTD allows")
         << deck("<p align=\"center\"><b>Fett</b></p>\n<p><i><u>Beides</u></i></p>\n<p><u><b><i>alle</i></b></u></p>")
-        << makePage({{"Fett", true, false, false, AlignCenter}, {"Beides", false, true, true}, {"alle", true, true, true}});
+        << makePage({{"Fett", true, false, false, Alignment::Center}, {"Beides", false, true, true}, {"alle", true, true, true}});
     QTest::newRow("formats outside and inside") << deck("<b>\n<p align=\"right\"><i>x</i></p>\n</b>")
-                                                << makePage({{"x", true, true, false, AlignRight}});
+                                                << makePage({{"x", true, true, false, Alignment::Right}});
     QTest::newRow("one format around two paragraphs") << deck("<u><p>eins</p><p>zwei</p></u><p>drei</p>")
                                                        << makePage({{"eins", false, false, true},
                                                                     {"zwei", false, false, true},
@@ -196,7 +196,7 @@ void PageReaderTest::otherDecks_data()
                                                 << makePage({{"Hallo"}, {"Welt"}});
     QTest::newRow("no paragraph at all") << deck("") << Page{};
     QTest::newRow("empty element paragraphs") << deck("<p/><p align=\"center\"/><b><p/></b>")
-                                              << makePage({{}, {"", false, false, false, AlignCenter}, {"", true}});
+                                              << makePage({{}, {"", false, false, false, Alignment::Center}, {"", true}});
     QTest::newRow("ISO-8859-1 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
         << makePage({{"Grüße"}});
@@ -207,7 +207,7 @@ void PageReaderTest::otherDecks_data()
         << QByteArray("<wml><card><p>kurz</p></card></wml>") << makePage({{"kurz"}});
     QTest::newRow("indentation and comments")
         << deck("  <!-- Kopf -->\n  <p align=\"center\">\n    <b>Titel</b>\n  </p>\n  <p>a<!-- x -->b</p>")
-        << makePage({{"Titel", true, false, false, AlignCenter}, {"ab"}});
+        << makePage({{"Titel", true, false, false, Alignment::Center}, {"ab"}});
     QTest::newRow("the DTD's named characters") << deck("<p>a&nbsp;b&shy;</p>") << makePage({{"a\u00A0b\u00AD"}});
     QTest::newRow("character data section") << deck("<p><![CDATA[<&>]]></p>") << makePage({{"<&>"}});
     QTest::newRow("KELF's lines with LF only") << QByteArray(pageDocument(makePage({{"x", true}})).replace("\r\n", "\n"))
@@ -463,7 +463,7 @@ void PageReaderTest::writtenFileOpensAndStaysUnchanged()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
-    const Page page = makePage({{"Grüße!", true, false, true, AlignCenter}, {"Q&A $5"}, {}, {"ok", false, true}});
+    const Page page = makePage({{"Grüße!", true, false, true, Alignment::Center}, {"Q&A $5"}, {}, {"ok", false, true}});
     QCOMPARE(replaceFile(path, pageDocument(page)).outcome, WriteOutcome::Written);
     const QByteArray before = test::readFile(path);
     const QDateTime modified = QFileInfo(path).lastModified();

@@ -28,7 +28,7 @@ struct Model {
     std::array<bool, kFormatCommands> flags{};
     struct Line {
         bool bold = false, italic = false, underline = false;
-        int alignment = AlignLeft;
+        Alignment alignment = Alignment::Left;
         Colour colour = Colour::Base;
     };
     std::array<Line, 5> lines;
@@ -70,11 +70,11 @@ struct Model {
         if (take(FormatCommand::ItalicOff)) l.italic = false;
         if (take(FormatCommand::UnderlineOn)) l.underline = true;
         if (take(FormatCommand::UnderlineOff)) l.underline = false;
-        if (take(FormatCommand::CenterOn)) l.alignment = AlignCenter;
-        if (take(FormatCommand::CenterOff)) l.alignment = AlignLeft;
-        if (take(FormatCommand::LeftOn)) l.alignment = AlignLeft;
-        if (take(FormatCommand::RightOn)) l.alignment = AlignRight;
-        if (take(FormatCommand::RightOff)) l.alignment = AlignLeft;
+        if (take(FormatCommand::CenterOn)) l.alignment = Alignment::Center;
+        if (take(FormatCommand::CenterOff)) l.alignment = Alignment::Left;
+        if (take(FormatCommand::LeftOn)) l.alignment = Alignment::Left;
+        if (take(FormatCommand::RightOn)) l.alignment = Alignment::Right;
+        if (take(FormatCommand::RightOff)) l.alignment = Alignment::Left;
         resetColours();
     }
 };
@@ -270,7 +270,7 @@ QString Walk::write()
         const char *words[] = {"left", "right", "center"};
         if (got.text != asWritten(w_.wap->Display(i)->text()) || got.bold != want.bold ||
             got.italic != want.italic || got.underline != want.underline ||
-            got.align != QLatin1String(words[want.alignment]))
+            got.align != QLatin1String(words[int(want.alignment)]))
             return QStringLiteral("line %1 reads back wrong: %2").arg(i).arg(got.text);
     }
     // Reading the file gives back exactly the page of the model.

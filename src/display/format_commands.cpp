@@ -58,12 +58,12 @@ void FormatCommands::lineDoubleClicked(int index)
     // PendingLeftOff has no button and is never armed.
     struct AlignStep {
         FormatCommand command;
-        int alignment;
+        Alignment alignment;
     };
     static constexpr AlignStep kAlignSteps[] = {
-        {FormatCommand::CenterOn, AlignCenter}, {FormatCommand::CenterOff, AlignLeft},
-        {FormatCommand::LeftOn, AlignLeft},     {FormatCommand::RightOn, AlignRight},
-        {FormatCommand::RightOff, AlignLeft},
+        {FormatCommand::CenterOn, Alignment::Center}, {FormatCommand::CenterOff, Alignment::Left},
+        {FormatCommand::LeftOn, Alignment::Left},     {FormatCommand::RightOn, Alignment::Right},
+        {FormatCommand::RightOff, Alignment::Left},
     };
     for (const AlignStep &step : kAlignSteps) {
         if (flags[step.command]) {

@@ -58,22 +58,34 @@ void PhonePage::setUnderline(int i, bool on)
     changeFont(line(i), [on](QFont &f) { f.setUnderline(on); });
 }
 
-int PhonePage::alignment(int i) const
+Alignment PhonePage::alignment(int i) const
 {
     const Qt::Alignment a = line(i)->alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
-        return AlignCenter;
+        return Alignment::Center;
     if (a & (Qt::AlignRight | Qt::AlignTrailing))
-        return AlignRight;
-    return AlignLeft;
+        return Alignment::Right;
+    return Alignment::Left;
 }
 
-void PhonePage::setAlignment(int i, int alignment)
+namespace {
+Qt::Alignment horizontal(Alignment alignment)
 {
-    const Qt::Alignment h = alignment == AlignCenter  ? Qt::AlignHCenter
-                            : alignment == AlignRight ? Qt::AlignRight
-                                                      : Qt::AlignLeft;
-    line(i)->setAlignment(h | Qt::AlignVCenter);
+    switch (alignment) {
+    case Alignment::Left:
+        return Qt::AlignLeft;
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    }
+    Q_UNREACHABLE();
+}
+} // namespace
+
+void PhonePage::setAlignment(int i, Alignment alignment)
+{
+    line(i)->setAlignment(horizontal(alignment) | Qt::AlignVCenter);
 }
 
 void PhonePage::setFormat(int i, const LineFormat &format)

@@ -34,8 +34,8 @@ public:
     void setBold(int i, bool on);
     void setItalic(int i, bool on);
     void setUnderline(int i, bool on);
-    int alignment(int i) const;
-    void setAlignment(int i, int alignment);
+    Alignment alignment(int i) const;
+    void setAlignment(int i, Alignment alignment);
 
     QColor background(int i) const;
     void setBackground(int i, const QColor &colour);

@@ -12,8 +12,9 @@ namespace kelf {
 constexpr int kLines = 5;
 constexpr int kLineLimit = 10;
 
-// Alignment values of a display line.
-enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+// How a display line aligns its text. The numbers are the line's alignment
+// values (0 left, 1 right, 2 center); no other value exists.
+enum class Alignment { Left = 0, Center = 2, Right = 1 };
 
 // One display line as a value: its text and how it is formatted.
 struct LineFormat {
@@ -21,7 +22,7 @@ struct LineFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int alignment = AlignLeft;
+    Alignment alignment = Alignment::Left;
 
     friend bool operator==(const LineFormat &a, const LineFormat &b)
     {

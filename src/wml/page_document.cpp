@@ -2,11 +2,12 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "wml/page_document.h"
 
+#include "wml/wml_vocabulary.h"
+
 namespace kelf {
 
 namespace {
 
-constexpr char kEndOfLine[] = "\r\n";
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool xmlCanCarry(char32_t c)
@@ -28,21 +29,7 @@ void appendReference(QByteArray &out, char32_t c)
 void appendLine(QByteArray &out, const QByteArray &line)
 {
     out += line;
-    out += kEndOfLine;
-}
-
-QByteArray alignmentWord(int alignment)
-{
-    switch (alignment) {
-    case AlignLeft:
-        return "left";
-    case AlignRight:
-        return "right";
-    case AlignCenter:
-        return "center";
-    default:
-        return {};
-    }
+    out += wml::kEndOfLine;
 }
 
 } // namespace
@@ -78,10 +65,8 @@ QByteArray pageDocument(const Page &page)
 {
     QByteArray out;
     out.reserve(512);
-    appendLine(out, R"(<?xml version="1.0"?>)");
-    appendLine(out, R"(<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" ")" + kWmlSystemIdentifier + R"(">)");
-    appendLine(out, "<wml>");
-    appendLine(out, R"(<card id="Hauptteil" title="Hauptseite ">)");
+    for (const QByteArray &line : wml::kHeader)
+        appendLine(out, line);
     for (const LineFormat &line : page) {
         if (line.bold)
             appendLine(out, "<b>");
@@ -89,9 +74,7 @@ QByteArray pageDocument(const Page &page)
             appendLine(out, "<i>");
         if (line.underline)
             appendLine(out, "<u>");
-        const QByteArray word = alignmentWord(line.alignment);
-        if (!word.isEmpty())
-            appendLine(out, R"(<p align=")" + word + R"(">)" + paragraphText(line.text) + "</p>");
+        appendLine(out, wml::paragraphOpen(line.alignment) + paragraphText(line.text) + wml::kParagraphClose);
         if (line.underline)
             appendLine(out, "</u>");
         if (line.italic)
@@ -99,7 +82,7 @@ QByteArray pageDocument(const Page &page)
         if (line.bold)
             appendLine(out, "</b>");
     }
-    appendLine(out, "</card></wml>");
+    appendLine(out, wml::kClose);
     return out;
 }
 

@@ -9,8 +9,6 @@
 
 namespace kelf {
 
-inline const QByteArray kWmlSystemIdentifier = QByteArrayLiteral("http://www.wapforum.org/DTD/wml_1.1.xml");
-
 // The line's text as it goes into its paragraph. Plain printable ASCII stays
 // as it is; markup characters become entities, "$" (which starts a WML
 // variable) is doubled, and every other character becomes a decimal

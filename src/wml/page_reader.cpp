@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "wml/page_reader.h"
 
-#include "wml/page_document.h"
+#include "wml/wml_vocabulary.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -14,9 +14,9 @@ namespace {
 
 // What KELF writes into every page; a page that says otherwise would change
 // when it is written back.
-const QString kCardId = QStringLiteral("Hauptteil");
-const QString kCardTitle = QStringLiteral("Hauptseite ");
-const QString kWmlPublicId = QStringLiteral("-//WAPFORUM//DTD WML 1.1//EN");
+const QString kCardId = QString::fromLatin1(wml::kCardId);
+const QString kCardTitle = QString::fromLatin1(wml::kCardTitle);
+const QString kWmlPublicId = QString::fromLatin1(wml::kPublicId);
 
 QString lineReason(const char *pattern, int index)
 {
@@ -50,12 +50,6 @@ QList<QByteArray> documentLines(const QByteArray &bytes)
 std::optional<PageReading> readEarlierVersion(const QByteArray &bytes)
 {
     const QList<QByteArray> lines = documentLines(bytes);
-    static const QByteArray kHeader[] = {
-        R"(<?xml version="1.0"?>)",
-        R"(<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" ")" + kWmlSystemIdentifier + R"(">)",
-        "<wml>",
-        R"(<card id="Hauptteil" title="Hauptseite ">)",
-    };
     qsizetype at = 0;
     auto take = [&](const QByteArray &expected) {
         if (at < lines.size() && lines.at(at) == expected) {
@@ -64,12 +58,10 @@ std::optional<PageReading> readEarlierVersion(const QByteArray &bytes)
         }
         return false;
     };
-    for (const QByteArray &line : kHeader)
+    for (const QByteArray &line : wml::kHeader)
         if (!take(line))
             return std::nullopt;
 
-    static const std::pair<QByteArray, int> kAlignments[] = {
-        {"left", AlignLeft}, {"right", AlignRight}, {"center", AlignCenter}};
     Page page;
     std::optional<QString> firstProblem;
     for (int i = 0; i < kLines; ++i) {
@@ -81,12 +73,14 @@ std::optional<PageReading> readEarlierVersion(const QByteArray &bytes)
             return std::nullopt;
         const QByteArray &paragraph = lines.at(at++);
         bool matched = false;
-        for (const auto &[word, alignment] : kAlignments) {
-            const QByteArray open = R"(<p align=")" + word + R"(">)";
-            if (paragraph.startsWith(open) && paragraph.endsWith("</p>") &&
-                paragraph.size() >= open.size() + 4) {
+        for (const Alignment alignment : wml::kAlignments) {
+            const QByteArray open = wml::paragraphOpen(alignment);
+            const QByteArray &close = wml::kParagraphClose;
+            if (paragraph.startsWith(open) && paragraph.endsWith(close) &&
+                paragraph.size() >= open.size() + close.size()) {
                 line.alignment = alignment;
-                line.text = fromWindows1252(paragraph.mid(open.size(), paragraph.size() - open.size() - 4));
+                line.text = fromWindows1252(
+                    paragraph.mid(open.size(), paragraph.size() - open.size() - close.size()));
                 matched = true;
                 break;
             }
@@ -98,7 +92,7 @@ std::optional<PageReading> readEarlierVersion(const QByteArray &bytes)
         if (line.text.size() > kLineLimit && !firstProblem)
             firstProblem = tooLong(i);
     }
-    if (!take("</card></wml>") || at != lines.size())
+    if (!take(wml::kClose) || at != lines.size())
         return std::nullopt;
     if (firstProblem)
         return PageReading{std::nullopt, *firstProblem};
@@ -301,12 +295,8 @@ private:
         const QXmlStreamAttributes attributes = xml_.attributes();
         if (attributes.hasAttribute(QLatin1String("align"))) {
             const QStringView align = attributes.value(QLatin1String("align"));
-            if (align == QLatin1String("left"))
-                line.alignment = AlignLeft;
-            else if (align == QLatin1String("right"))
-                line.alignment = AlignRight;
-            else if (align == QLatin1String("center"))
-                line.alignment = AlignCenter;
+            if (const std::optional<Alignment> known = wml::alignmentOf(align))
+                line.alignment = *known;
             else
                 throw Refusal{QStringLiteral("Zeile %1 hat die Ausrichtung „%2“, die KELF nicht kennt.")
                                   .arg(line_ + 1)
