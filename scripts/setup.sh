@@ -12,7 +12,7 @@ packages=(
   libbenchmark-dev
   libwbxml2-utils xvfb xauth
   dpkg-dev file devscripts
-  lintian appstream appstream-compose desktop-file-utils groff-base man-db git
+  lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
   strace
   x11-utils xdotool
 )

@@ -4,8 +4,9 @@
 # Every source, script and build file under version control names its
 # licence in an SPDX line at its top: GPL-3.0-or-later, except AppStream
 # data, which carries the metadata licence it declares. Names every file
-# without its line. Outside a git checkout there is no list of files: the
-# check is skipped (77).
+# without its line. Then reuse lint checks the whole tree. Outside a git
+# checkout there is no list of files: the check is skipped (77), as is
+# reuse lint where reuse is missing.
 set -euo pipefail
 top=${1:-$(dirname "$0")/..}
 if ! command -v git >/dev/null; then
@@ -37,12 +38,27 @@ while IFS= read -r -d '' file; do
     *.metainfo.xml) licence=$(sed -n 's:.*<metadata_license>\(.*\)</metadata_license>.*:\1:p' "$file") ;;
   esac
   checked=$((checked + 1))
+  # REUSE-IgnoreStart: these are patterns, not this file's licence.
   head -n 5 "$file" | grep -qF "SPDX-License-Identifier: ${licence:-?}" || missing+=("$file")
 done < <(git ls-files -z)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "no SPDX-License-Identifier line at the top of:"
+  # REUSE-IgnoreEnd
   printf '  %s\n' "${missing[@]}"
   exit 1
 fi
 echo "$checked files carry their licence line"
+
+# Every other file too (pictures, test data, the changelog) has its licence
+# and copyright, beside it in FILE.license, and each licence named has its
+# text in LICENSES/: the REUSE specification, checked by its own tool.
+if ! command -v reuse >/dev/null; then
+  echo "skipped: reuse lint: reuse is not installed (Debian package reuse)"
+  exit 77
+fi
+if ! report=$(reuse lint 2>&1); then
+  printf '%s\n' "$report"
+  exit 1
+fi
+tail -n 1 <<<"$report"
