@@ -21,11 +21,14 @@ struct BothWindows {
     {
         return name == QLatin1String("Wap") ? static_cast<QWidget *>(main.wap.get()) : form;
     }
-    // What the help window shows for one of its mock controls: the pointer
-    // moves over it (Command3 explains itself on a click).
+    // What the help window shows for one of its mock controls, found by the
+    // objectName that the table names: the pointer moves over it (Command3
+    // explains itself on a click).
     QString shownHelp(const QString &mock)
     {
-        QWidget *control = form->control(mock);
+        auto *control = form->findChild<QWidget *>(mock, Qt::FindDirectChildrenOnly);
+        if (!control)
+            qFatal("no mock control %s", qPrintable(mock));
         if (mock == QLatin1String("Command3"))
             QTest::mouseClick(qobject_cast<QPushButton *>(control), Qt::LeftButton);
         else
@@ -162,7 +165,8 @@ void AccessibilityTest::labelsGoByTheirText()
     BothWindows w;
     QVERIFY(w.open());
     w.shownHelp(QStringLiteral("Command16"));
-    auto *l = qobject_cast<QLabel *>(w.form->control(label));
+    auto *l = w.form->findChild<QLabel *>(label, Qt::FindDirectChildrenOnly);
+    QVERIFY(l);
     QVERIFY(!l->text().isEmpty());
     QCOMPARE(accessible(l)->text(QAccessible::Name), l->text());
 }
@@ -218,7 +222,7 @@ void AccessibilityTest::focusHolderIsHidden()
 {
     BothWindows w;
     QVERIFY(w.open());
-    QWidget *holder = w.form->control(QStringLiteral("Command17"));
+    QWidget *holder = w.form->Command17();
     QTRY_COMPARE(QApplication::focusWidget(), holder);
 
     QAccessibleInterface *iface = accessible(holder);

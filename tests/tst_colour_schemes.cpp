@@ -133,7 +133,7 @@ void ColourSchemesTest::everyTextReads()
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
     if (switchWhileOpen) {
-        QTest::mouseClick(wap.button(15), Qt::LeftButton);
+        QTest::mouseClick(wap.button(Button::Command15), Qt::LeftButton);
         QVERIFY(wap.help().window());
         QApplication::setPalette(darkScheme());
         wap.activateWindow();
@@ -157,11 +157,12 @@ void ColourSchemesTest::everyTextReads()
     for (int i = 0; i < 5; ++i)
         check(wap.Display(i), i == 0 ? QStringLiteral("white at start") : QStringLiteral("at start"));
     check(wap.Text1(), QString());
-    for (int n : {1, 2, 3, 4, 5, 6, 13, 14, 15, 16})
-        check(wap.button(n), QString());
+    for (Button b : {Button::Command1, Button::Command2, Button::Command3, Button::Command4, Button::Command5,
+                     Button::Command6, Button::Command13, Button::Command14, Button::Command15, Button::Command16})
+        check(wap.button(b), QString());
 
     // The red line under the pointer while a command waits.
-    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
     test::movePointer(wap.Display(2));
     QCOMPARE(wap.page().background(2), QColor(255, 0, 0));
     check(wap.Display(2), QStringLiteral("red"));
@@ -172,17 +173,20 @@ void ColourSchemesTest::everyTextReads()
     check(wap.Display(2), QStringLiteral("after red"));
     check(wap.Display(0), QStringLiteral("after red"));
 
-    QTest::mouseClick(wap.button(15), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command15), Qt::LeftButton);
     Form1 *form = wap.help().window();
     QVERIFY(form && QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
-    test::movePointer(form->control(QStringLiteral("Command13")));
+    test::movePointer(form->button(Button::Command13));
     QVERIFY(!form->Helps()->text().isEmpty());
-    QTest::keyClicks(form->control(QStringLiteral("Text2")), QStringLiteral("Illinois Hmm"));
-    for (const char *name : {"Label1", "Label2", "Label3", "Helps", "Text1", "Text2", "Command1", "Command2",
-                             "Command3", "Command4", "Command5", "Command6", "Command13", "Command14", "Command15",
-                             "Command16", "Command17"})
-        check(form->control(QString::fromLatin1(name)), QStringLiteral("help window"));
+    QTest::keyClicks(form->Text2(), QStringLiteral("Illinois Hmm"));
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             form->Label1(), form->Label2(), form->Label3(), form->Helps(), form->Text1(), form->Text2(),
+             form->button(Button::Command1), form->button(Button::Command2), form->button(Button::Command3),
+             form->button(Button::Command4), form->button(Button::Command5), form->button(Button::Command6),
+             form->button(Button::Command13), form->button(Button::Command14), form->button(Button::Command15),
+             form->button(Button::Command16), form->Command17()})
+        check(control, QStringLiteral("help window"));
 
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
 }
@@ -198,12 +202,12 @@ void ColourSchemesTest::usualSchemeUnchanged()
     Wap &wap = *w.wap;
     QCOMPARE(wap.Display(0)->palette().color(QPalette::Text), scheme.color(QPalette::Text));
     QCOMPARE(wap.palette().color(QPalette::WindowText), scheme.color(QPalette::WindowText));
-    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
     test::movePointer(wap.Display(3));
     QCOMPARE(wap.page().background(3), QColor(255, 0, 0));
     QCOMPARE(wap.Display(3)->palette().color(QPalette::Text), scheme.color(QPalette::Text));
 
-    QTest::mouseClick(wap.button(15), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command15), Qt::LeftButton);
     Form1 *form = wap.help().window();
     QVERIFY(form);
     QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));

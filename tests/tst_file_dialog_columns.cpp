@@ -127,7 +127,7 @@ void FileDialogColumnsTest::columnsSpeakGermanOnAnEnglishSystem()
 
     ColumnsSeen seen;
     FileDialogWatcher watcher([&](QFileDialog *dialog) { readColumnsWhenLoaded(dialog, dir.path(), seen); });
-    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
 
     QVERIFY2(seen.failure.isEmpty(), qPrintable(seen.failure));
     QCOMPARE(seen.headers, (QStringList{"Name", "Größe", "Typ", "Änderungsdatum"}));

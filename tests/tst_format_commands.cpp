@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "support/kelf_test.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ void run(Wap &wap, const QStringList &steps)
     for (const QString &step : steps) {
         const int n = step.mid(1).toInt();
         if (step.startsWith(QLatin1Char('C')))
-            QTest::mouseClick(wap.button(n), Qt::LeftButton);
+            QTest::mouseClick(wap.button(kFormatButtons.at(size_t(n - 1))), Qt::LeftButton);
         else
             QTest::mouseDClick(wap.Display(n), Qt::LeftButton);
     }
@@ -143,12 +144,13 @@ void FormatCommandsTest::buttonSequences()
 
 void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<Button>("button");
     QTest::addColumn<QString>("flag");
-    const std::pair<int, const char *> rows[] = {
-        {1, "BoldOn"},       {2, "BoldOff"},   {3, "ItalicOn"},  {4, "ItalicOff"},
-        {5, "UnderlineOn"},  {6, "UnderlineOff"}, {7, "CenterOn"}, {8, "CenterOff"},
-        {9, "LeftOn"},       {11, "RightOff"}, {12, "RightOn"},
+    const std::pair<Button, const char *> rows[] = {
+        {Button::Command1, "BoldOn"},       {Button::Command2, "BoldOff"},   {Button::Command3, "ItalicOn"},
+        {Button::Command4, "ItalicOff"},    {Button::Command5, "UnderlineOn"}, {Button::Command6, "UnderlineOff"},
+        {Button::Command7, "CenterOn"},     {Button::Command8, "CenterOff"}, {Button::Command9, "LeftOn"},
+        {Button::Command11, "RightOff"},    {Button::Command12, "RightOn"},
     };
     for (const auto &[button, flag] : rows)
         QTest::newRow(flag) << button << QString::fromLatin1(flag);
@@ -156,7 +158,7 @@ void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly_data()
 
 void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly()
 {
-    QFETCH(int, button);
+    QFETCH(Button, button);
     QFETCH(QString, flag);
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
@@ -175,7 +177,7 @@ void FormatCommandsTest::highlightFollowsThePointer()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
 
     test::movePointer(wap.Display(2));
     QTRY_COMPARE(colours(wap), redAt(2));
@@ -183,16 +185,17 @@ void FormatCommandsTest::highlightFollowsThePointer()
     QTRY_COMPARE(colours(wap), redAt(3));
 
     // Buttons, the path box and the phone pictures take their own moves.
-    test::movePointer(wap.button(5));
-    test::movePointer(wap.control("Image2"), QPoint(30, 40));
+    test::movePointer(wap.button(Button::Command5));
+    test::movePointer(wap.Image2(), QPoint(30, 40));
     test::movePointer(wap.Text1());
-    test::movePointer(wap.button(1), wap.control("BL")->geometry().center() - wap.button(1)->pos());
+    QPushButton *bold = wap.button(Button::Command1);
+    test::movePointer(bold, wap.BL()->geometry().center() - bold->pos());
     QCOMPARE(colours(wap), redAt(3));
 
     test::movePointer(wap.Display(1), QPoint(30, 8));
     QTRY_COMPARE(colours(wap), redAt(1));
     // The frame around the lines belongs to the surface.
-    const QRect frame = wap.control("Shape1")->geometry();
+    const QRect frame = wap.Shape1()->geometry();
     test::movePointer(&wap, QPoint(frame.left(), frame.center().y()));
     QTRY_COMPARE(colours(wap), redAt(-1));
 
@@ -214,7 +217,7 @@ void FormatCommandsTest::noHighlightWhileNothingIsArmed()
     QCOMPARE(colours(wap)[4], base());
 
     // After an applied alignment command nothing stays armed either.
-    QTest::mouseClick(wap.button(7), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command7), Qt::LeftButton);
     test::movePointer(wap.Display(2));
     QTRY_COMPARE(colours(wap), redAt(2));
     QTest::mouseDClick(wap.Display(2), Qt::LeftButton);
@@ -252,7 +255,7 @@ void FormatCommandsTest::formatsReachTheFileAndSurviveEditing()
     QTemporaryDir dir;
     wap.Text1()->setText(dir.filePath("page.wml"));
     w.dialogs.answers = {true};
-    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command13), Qt::LeftButton);
     const QByteArray file = test::readFile(dir.filePath("page.wml"));
     QVERIFY2(file.contains("<card id=\"Hauptteil\" title=\"Hauptseite \">\r\n"
                            "<b>\r\n<p align=\"left\">Handy!</p>\r\n</b>\r\n"

@@ -22,7 +22,14 @@ struct HelpWindow {
 
     bool open() { return (form = main.openHelp()) != nullptr; }
     QString helps() const { return form->Helps()->text(); }
-    QPushButton *button(const QString &name) const { return qobject_cast<QPushButton *>(form->control(name)); }
+    // A mock control by the objectName that a table of rows names.
+    QWidget *control(const QString &name) const
+    {
+        auto *c = form->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+        if (!c)
+            qFatal("no mock control %s", qPrintable(name));
+        return c;
+    }
 };
 
 const QString kBold = QStringLiteral(
@@ -56,37 +63,37 @@ void HelpWindowTest::freshWindow()
     QCOMPARE(h.form->objectName(), QStringLiteral("Form1"));
     QVERIFY(h.form->parentWidget() == nullptr);
     QCOMPARE(h.helps(), QString());
-    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text1"))->text(), QStringLiteral("C:\\index.wml"));
-    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QString());
-    QCOMPARE(h.form->focusWidget(), h.form->control("Command17"));
+    QCOMPARE(h.form->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(h.form->Text2()->text(), QString());
+    QCOMPARE(h.form->focusWidget(), h.form->Command17());
     QCOMPARE(h.form->geometry(), QRect(386, 97, 457, 412));
     QCOMPARE(h.form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::HighlightedText));
-    QVERIFY(!h.button("Command5")->font().underline());
-    QCOMPARE(h.button("Command13")->text(), QStringLiteral("S&chreiben"));
-    QVERIFY(h.button("Command1")->font().bold());
-    QVERIFY(h.button("Command3")->font().italic());
-    QVERIFY(!h.button("Command7")->icon().isNull());
-    QCOMPARE(h.button("Command7")->accessibleName(), QStringLiteral("zentriert"));
-    QCOMPARE(h.button("Command9")->accessibleName(), QStringLiteral("linksbündig"));
-    QCOMPARE(h.button("Command12")->accessibleName(), QStringLiteral("rechtsbündig"));
+    QVERIFY(!h.form->button(Button::Command5)->font().underline());
+    QCOMPARE(h.form->button(Button::Command13)->text(), QStringLiteral("S&chreiben"));
+    QVERIFY(h.form->button(Button::Command1)->font().bold());
+    QVERIFY(h.form->button(Button::Command3)->font().italic());
+    QVERIFY(!h.form->button(Button::Command7)->icon().isNull());
+    QCOMPARE(h.form->button(Button::Command7)->accessibleName(), QStringLiteral("zentriert"));
+    QCOMPARE(h.form->button(Button::Command9)->accessibleName(), QStringLiteral("linksbündig"));
+    QCOMPARE(h.form->button(Button::Command12)->accessibleName(), QStringLiteral("rechtsbündig"));
 
-    auto *label1 = qobject_cast<QLabel *>(h.form->control("Label1"));
+    auto *label1 = h.form->Label1();
     QCOMPARE(label1->text(), QStringLiteral("KELF (Generator) Beta 1 -- Hilfe"));
     QCOMPARE(label1->font().pointSizeF(), 13.5);
     QCOMPARE(label1->size(), label1->sizeHint());
     QCOMPARE(label1->pos(), QPoint(96, 16));
-    auto *label2 = qobject_cast<QLabel *>(h.form->control("Label2"));
+    auto *label2 = h.form->Label2();
     QCOMPARE(label2->text(), QStringLiteral("Halte deine Maus über eines der Teile um Hilfe zu erhalten!"));
     QVERIFY(label2->alignment() & Qt::AlignHCenter);
     QVERIFY(h.form->Helps()->wordWrap());
-    QVERIFY(!qobject_cast<QLabel *>(h.form->control("Label3"))->text().isEmpty());
+    QVERIFY(!h.form->Label3()->text().isEmpty());
     // Command17 lies below the client area.
-    QVERIFY(h.form->control("Command17")->geometry().top() > h.form->height());
-    auto *sign = qobject_cast<QLabel *>(h.form->control("Image1(0)"));
+    QVERIFY(h.form->Command17()->geometry().top() > h.form->height());
+    auto *sign = h.form->Image1(0);
     QCOMPARE(sign->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
 
     // Right after opening, Enter and Space press the invisible Command17: nothing happens.
-    QSignalSpy pressed(h.button("Command17"), &QPushButton::clicked);
+    QSignalSpy pressed(h.form->Command17(), &QPushButton::clicked);
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Return);
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(pressed.size(), 2);
@@ -176,11 +183,11 @@ void HelpWindowTest::hoverTexts()
     HelpWindow h;
     QVERIFY(h.open());
     // Start from another text so that every row shows a change.
-    test::movePointer(h.form->control(control == "Command15" ? "Command16" : "Command15"));
+    test::movePointer(h.form->button(control == "Command15" ? Button::Command16 : Button::Command15));
     QTRY_VERIFY(!h.helps().isEmpty());
-    test::movePointer(h.form->control(control), QPoint(5, 5));
+    test::movePointer(h.control(control), QPoint(5, 5));
     QTRY_COMPARE(h.helps(), text);
-    test::movePointer(h.form->control(control), QPoint(6, 6));
+    test::movePointer(h.control(control), QPoint(6, 6));
     QCOMPARE(h.helps(), text);
 }
 
@@ -188,18 +195,18 @@ void HelpWindowTest::command3ExplainsItselfOnClickOnly()
 {
     HelpWindow h;
     QVERIFY(h.open());
-    test::movePointer(h.button("Command1"));
+    test::movePointer(h.form->button(Button::Command1));
     QTRY_COMPARE(h.helps(), kBold);
-    test::movePointer(h.button("Command3"));
-    test::movePointer(h.button("Command3"), QPoint(4, 4));
+    test::movePointer(h.form->button(Button::Command3));
+    test::movePointer(h.form->button(Button::Command3), QPoint(4, 4));
     QCOMPARE(h.helps(), kBold);
-    QTest::mouseClick(h.button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(h.form->button(Button::Command3), Qt::LeftButton);
     QCOMPARE(h.helps(), kItalic);
 
-    test::movePointer(h.button("Command1"), QPoint(7, 7));
+    test::movePointer(h.form->button(Button::Command1), QPoint(7, 7));
     QTRY_COMPARE(h.helps(), kBold);
-    h.button("Command3")->setFocus();
-    QTest::keyClick(h.button("Command3"), Qt::Key_Space);
+    h.form->button(Button::Command3)->setFocus();
+    QTest::keyClick(h.form->button(Button::Command3), Qt::Key_Space);
     QCOMPARE(h.helps(), kItalic);
     QVERIFY(!h.main.wap->formats().flags.anyArmed());
 }
@@ -208,69 +215,71 @@ void HelpWindowTest::surfaceLabelsAndCommand17ChangeNothing()
 {
     HelpWindow h;
     QVERIFY(h.open());
-    test::movePointer(h.button("Command1"));
+    test::movePointer(h.form->button(Button::Command1));
     QTRY_COMPARE(h.helps(), kBold);
-    for (const char *name : {"Label1", "Label2", "Label3", "Helps"})
-        test::movePointer(h.form->control(name), QPoint(3, 3));
+    for (QLabel *label : {h.form->Label1(), h.form->Label2(), h.form->Label3(), h.form->Helps()})
+        test::movePointer(label, QPoint(3, 3));
     test::movePointer(h.form, QPoint(5, 400));
     h.form->resize(500, 460); // uncovers Command17
-    QTRY_VERIFY(h.form->control("Command17")->isVisible());
-    test::movePointer(h.form->control("Command17"));
-    QSignalSpy clicked(h.button("Command17"), &QPushButton::clicked);
-    QTest::mouseClick(h.form->control("Command17"), Qt::LeftButton);
+    QTRY_VERIFY(h.form->Command17()->isVisible());
+    test::movePointer(h.form->Command17());
+    QSignalSpy clicked(h.form->Command17(), &QPushButton::clicked);
+    QTest::mouseClick(h.form->Command17(), Qt::LeftButton);
     QTRY_COMPARE(clicked.size(), 1);
     QCOMPARE(h.helps(), kBold);
-    QCOMPARE(h.form->control("Command1")->geometry(), QRect(112, 48, 25, 25));
+    QCOMPARE(h.form->button(Button::Command1)->geometry(), QRect(112, 48, 25, 25));
 }
 
 void HelpWindowTest::openTwiceCloseAndReopen()
 {
     HelpWindow h;
     QVERIFY(h.open());
-    test::movePointer(h.button("Command1"));
+    test::movePointer(h.form->button(Button::Command1));
     QTRY_COMPARE(h.helps(), kBold);
-    QTest::keyClicks(h.form->control("Text2"), QStringLiteral("getippt"));
+    QTest::keyClicks(h.form->Text2(), QStringLiteral("getippt"));
 
-    QTest::mouseClick(h.main.wap->button(15), Qt::LeftButton);
+    QTest::mouseClick(h.main.wap->button(Button::Command15), Qt::LeftButton);
     QCOMPARE(h.main.wap->help().window(), h.form);
     const auto windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](QWidget *w) { return w->objectName() == QLatin1String("Form1"); }),
              1);
     QCOMPARE(h.helps(), kBold);
-    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QStringLiteral("getippt"));
+    QCOMPARE(h.form->Text2()->text(), QStringLiteral("getippt"));
 
     QPointer<Form1> old = h.form;
     h.form->close();
     QTRY_VERIFY(old.isNull()); // discarded with all its state
-    QTest::mouseClick(h.main.wap->button(15), Qt::LeftButton);
+    QTest::mouseClick(h.main.wap->button(Button::Command15), Qt::LeftButton);
     Form1 *fresh = h.main.wap->help().window();
     QVERIFY(fresh);
     QCOMPARE(fresh->Helps()->text(), QString());
-    QCOMPARE(qobject_cast<QLineEdit *>(fresh->control("Text2"))->text(), QString());
-    QCOMPARE(qobject_cast<QLineEdit *>(fresh->control("Text1"))->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(fresh->Text2()->text(), QString());
+    QCOMPARE(fresh->Text1()->text(), QStringLiteral("C:\\index.wml"));
 }
 
 void HelpWindowTest::mockControlsDoNothing()
 {
     HelpWindow h;
     QVERIFY(h.open());
-    test::movePointer(h.button("Command1"));
+    test::movePointer(h.form->button(Button::Command1));
     QTRY_COMPARE(h.helps(), kBold);
-    for (int n = 1; n <= 16; ++n) {
-        if (n != 3)
-            QTest::mouseClick(h.button(QStringLiteral("Command%1").arg(n)), Qt::LeftButton);
+    for (Button b : kFormatButtons) {
+        if (b != Button::Command3)
+            QTest::mouseClick(h.form->button(b), Qt::LeftButton);
     }
+    for (Button b : kCommandButtons)
+        QTest::mouseClick(h.form->button(b), Qt::LeftButton);
     h.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h.form));
     // Access keys click after a short animation: wait for each click to land.
     std::vector<std::unique_ptr<QSignalSpy>> accessClicks;
-    for (const char *name : {"Command13", "Command14", "Command15", "Command16"})
-        accessClicks.push_back(std::make_unique<QSignalSpy>(h.button(name), &QPushButton::clicked));
+    for (Button b : kCommandButtons)
+        accessClicks.push_back(std::make_unique<QSignalSpy>(h.form->button(b), &QPushButton::clicked));
     for (Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_H, Qt::Key_E})
         QTest::keyClick(h.form->focusWidget(), key, Qt::AltModifier);
-    QTest::keyClicks(h.form->control("Text1"), QStringLiteral("/anderswo.wml"));
-    QTest::keyClicks(h.form->control("Text2"), QStringLiteral("Seite"));
+    QTest::keyClicks(h.form->Text1(), QStringLiteral("/anderswo.wml"));
+    QTest::keyClicks(h.form->Text2(), QStringLiteral("Seite"));
     for (const auto &spy : accessClicks)
         QTRY_COMPARE(spy->size(), 1);
 
@@ -285,7 +294,7 @@ void HelpWindowTest::mockControlsDoNothing()
 
     // Nor does the main window's editing show here.
     QTest::keyClicks(h.main.wap->Display(0), QStringLiteral("Handy"));
-    QCOMPARE(qobject_cast<QLineEdit *>(h.form->control("Text2"))->text(), QStringLiteral("Seite"));
+    QCOMPARE(h.form->Text2()->text(), QStringLiteral("Seite"));
 }
 
 void HelpWindowTest::tabOrder()
@@ -313,7 +322,7 @@ void HelpWindowTest::outlivesTheMainWindowsCloseBox()
     h.main.wap->close();
     QVERIFY(!h.main.wap->isVisible());
     QVERIFY(h.form->isVisible());
-    test::movePointer(h.button("Command16"));
+    test::movePointer(h.form->button(Button::Command16));
     QTRY_COMPARE(h.helps(), QStringLiteral(":( Cu :)"));
 
     // In the running program: closing the main window does not end it; closing

@@ -70,19 +70,19 @@ void KeyboardFormatsTest::applyFromTheMenu_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("button");
+    QTest::addColumn<Button>("button");
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("paragraph");
 
     const int menu = Qt::Key_Menu, f10 = Qt::Key_F10, none = Qt::NoModifier, shift = Qt::ShiftModifier;
     QTest::newRow("Menu key, bold, line 1")
-        << menu << none << 1 << 0 << QByteArray("<b>\r\n<p align=\"left\">Tastatur</p>\r\n</b>\r\n");
+        << menu << none << Button::Command1 << 0 << QByteArray("<b>\r\n<p align=\"left\">Tastatur</p>\r\n</b>\r\n");
     QTest::newRow("Shift+F10, italic, line 3")
-        << f10 << shift << 3 << 2 << QByteArray("<i>\r\n<p align=\"left\">Tastatur</p>\r\n</i>\r\n");
+        << f10 << shift << Button::Command3 << 2 << QByteArray("<i>\r\n<p align=\"left\">Tastatur</p>\r\n</i>\r\n");
     QTest::newRow("Menu key, centred, line 5")
-        << menu << none << 7 << 4 << QByteArray("<p align=\"center\">Tastatur</p>\r\n");
+        << menu << none << Button::Command7 << 4 << QByteArray("<p align=\"center\">Tastatur</p>\r\n");
     QTest::newRow("Shift+F10, underlined, line 2")
-        << f10 << shift << 5 << 1 << QByteArray("<u>\r\n<p align=\"left\">Tastatur</p>\r\n</u>\r\n");
+        << f10 << shift << Button::Command5 << 1 << QByteArray("<u>\r\n<p align=\"left\">Tastatur</p>\r\n</u>\r\n");
 }
 
 // Without the mouse: Tab to a format button, Space arms it, Tab on to the
@@ -92,7 +92,7 @@ void KeyboardFormatsTest::applyFromTheMenu()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(int, button);
+    QFETCH(Button, button);
     QFETCH(int, line);
     QFETCH(QByteArray, paragraph);
 
@@ -122,10 +122,10 @@ void KeyboardFormatsTest::applyFromTheMenu()
     // What a double-click does: the format, every flag clear, no red.
     QVERIFY(!wap.formats().flags.anyArmed());
     const QFont font = wap.Display(line)->font();
-    QCOMPARE(font.bold(), button == 1);
-    QCOMPARE(font.italic(), button == 3);
-    QCOMPARE(font.underline(), button == 5);
-    QCOMPARE(wap.page().alignment(line), button == 7 ? Alignment::Center : Alignment::Left);
+    QCOMPARE(font.bold(), button == Button::Command1);
+    QCOMPARE(font.italic(), button == Button::Command3);
+    QCOMPARE(font.underline(), button == Button::Command5);
+    QCOMPARE(wap.page().alignment(line), button == Button::Command7 ? Alignment::Center : Alignment::Left);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(wap.page().background(i), QApplication::palette().color(QPalette::Base));
     QCOMPARE(wap.Display(line)->text(), QStringLiteral("Tastatur"));
@@ -168,8 +168,8 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QVERIFY(tabTo(wap.button(10)));
-    QTest::keyClick(wap.button(10), Qt::Key_Space);
+    QVERIFY(tabTo(wap.button(Button::Command10)));
+    QTest::keyClick(wap.button(Button::Command10), Qt::Key_Space);
     QCOMPARE(wap.windowTitle(), QStringLiteral("!?"));
     QVERIFY(tabTo(wap.Display(1)));
     test::type(QStringLiteral("Zeile"));
@@ -201,7 +201,7 @@ void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
     QTest::mouseDClick(wap.Display(2), Qt::MouseButton(button));
     // A right click may have opened the line's menu; it closes with Escape.
     if (QWidget *popup = QApplication::activePopupWidget()) {
@@ -224,7 +224,7 @@ void KeyboardFormatsTest::middleClickStillPastesTheSelection()
     Wap &wap = *w.wap;
     clipboard->setText(QStringLiteral("Auswahl"), QClipboard::Selection);
     QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Auswahl"));
-    QTest::mouseClick(wap.button(1), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
     QTest::mouseClick(wap.Display(3), Qt::MiddleButton);
     QTRY_COMPARE(wap.Display(3)->text(), QStringLiteral("Auswahl"));
     QVERIFY(!wap.Display(3)->font().bold());

@@ -318,7 +318,7 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     w.wap->Text1()->setText(path);
     w.dialogs.answers = {true};
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
     const QByteArray file = test::readFile(path);
     const QList<QByteArray> texts = written.split('|');
     const QByteArray paragraphs = "<p align=\"left\">" + texts[0] + "</p>\r\n<p align=\"left\">" + texts[1] + "</p>\r\n";

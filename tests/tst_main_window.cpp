@@ -31,8 +31,8 @@ void MainWindowTest::startUpState()
     QCOMPARE(w.wap->windowTitle(), QStringLiteral("KELF"));
     QCOMPARE(w.wap->objectName(), QStringLiteral("Wap"));
     QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
-    QVERIFY(w.wap->button(5)->font().underline());
-    QVERIFY(!w.wap->button(6)->font().underline());
+    QVERIFY(w.wap->button(Button::Command5)->font().underline());
+    QVERIFY(!w.wap->button(Button::Command6)->font().underline());
     QCOMPARE(w.wap->page().background(0), QColor(Qt::white));
     const QColor base = QApplication::palette().color(QPalette::Base);
     for (int i = 1; i < 5; ++i)
@@ -77,48 +77,51 @@ void MainWindowTest::geometry()
     if (QTest::currentTestFailed())
         return;
     QFETCH(QString, name);
-    QVERIFY(w.wap->control(name)->isVisibleTo(w.wap.get()));
+    QVERIFY(w.wap->findChild<QWidget *>(name)->isVisibleTo(w.wap.get()));
 }
 
 void MainWindowTest::faces()
 {
     test::MainWindow w;
-    auto caption = [&](int n) { return w.wap->button(n)->text(); };
-    QCOMPARE(caption(1), QStringLiteral("B"));
-    QCOMPARE(caption(2), QStringLiteral("B"));
-    QCOMPARE(caption(3), QStringLiteral("I"));
-    QCOMPARE(caption(4), QStringLiteral("I"));
-    QCOMPARE(caption(5), QStringLiteral("U"));
-    QCOMPARE(caption(6), QStringLiteral("U"));
-    QCOMPARE(caption(13), QStringLiteral("S&chreiben"));
-    QCOMPARE(caption(14), QStringLiteral("&Suchen..."));
-    QCOMPARE(caption(15), QStringLiteral("&Hilfe"));
-    QCOMPARE(caption(16), QStringLiteral("&Ende"));
-    QVERIFY(w.wap->button(1)->font().bold());
-    QVERIFY(!w.wap->button(2)->font().bold());
-    QVERIFY(w.wap->button(3)->font().italic());
-    QCOMPARE(w.wap->button(3)->font().family(), QStringLiteral("Times New Roman"));
-    QVERIFY(!w.wap->button(4)->font().italic());
-    QCOMPARE(w.wap->button(4)->font().family(), QStringLiteral("Times New Roman"));
+    auto caption = [&](Button b) { return w.wap->button(b)->text(); };
+    QCOMPARE(caption(Button::Command1), QStringLiteral("B"));
+    QCOMPARE(caption(Button::Command2), QStringLiteral("B"));
+    QCOMPARE(caption(Button::Command3), QStringLiteral("I"));
+    QCOMPARE(caption(Button::Command4), QStringLiteral("I"));
+    QCOMPARE(caption(Button::Command5), QStringLiteral("U"));
+    QCOMPARE(caption(Button::Command6), QStringLiteral("U"));
+    QCOMPARE(caption(Button::Command13), QStringLiteral("S&chreiben"));
+    QCOMPARE(caption(Button::Command14), QStringLiteral("&Suchen..."));
+    QCOMPARE(caption(Button::Command15), QStringLiteral("&Hilfe"));
+    QCOMPARE(caption(Button::Command16), QStringLiteral("&Ende"));
+    QVERIFY(w.wap->button(Button::Command1)->font().bold());
+    QVERIFY(!w.wap->button(Button::Command2)->font().bold());
+    QVERIFY(w.wap->button(Button::Command3)->font().italic());
+    QCOMPARE(w.wap->button(Button::Command3)->font().family(), QStringLiteral("Times New Roman"));
+    QVERIFY(!w.wap->button(Button::Command4)->font().italic());
+    QCOMPARE(w.wap->button(Button::Command4)->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(w.wap->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(w.wap->font().pointSizeF(), 8.25);
-    for (int n = 7; n <= 12; ++n) {
-        QCOMPARE(caption(n), QString());
-        QVERIFY(!w.wap->button(n)->icon().isNull());
-        QCOMPARE(w.wap->button(n)->iconSize(), QSize(16, 16));
-        QVERIFY(!w.wap->button(n)->accessibleName().isEmpty());
+    for (Button b : {Button::Command7, Button::Command8, Button::Command9, Button::Command10, Button::Command11,
+                     Button::Command12}) {
+        QCOMPARE(caption(b), QString());
+        QVERIFY(!w.wap->button(b)->icon().isNull());
+        QCOMPARE(w.wap->button(b)->iconSize(), QSize(16, 16));
+        QVERIFY(!w.wap->button(b)->accessibleName().isEmpty());
     }
-    auto *image1 = qobject_cast<QLabel *>(w.wap->control("Image1"));
-    auto *image2 = qobject_cast<QLabel *>(w.wap->control("Image2"));
+    auto *image1 = w.wap->Image1();
+    auto *image2 = w.wap->Image2();
     QCOMPARE(image1->pixmap().deviceIndependentSize().toSize(), QSize(60, 76));
     QCOMPARE(image2->pixmap().deviceIndependentSize().toSize(), QSize(59, 82));
     // The frame and the short line never take the mouse.
-    QVERIFY(w.wap->control("Shape1")->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(w.wap->control("BL")->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(w.wap->button(1)->geometry().contains(w.wap->control("BL")->geometry()));
+    QVERIFY(w.wap->Shape1()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(w.wap->BL()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(w.wap->button(Button::Command1)->geometry().contains(w.wap->BL()->geometry()));
     // No button reacts to Enter or Escape on the window's behalf.
-    for (int n = 1; n <= 16; ++n)
-        QVERIFY(!w.wap->button(n)->isDefault());
+    for (Button b : kFormatButtons)
+        QVERIFY(!w.wap->button(b)->isDefault());
+    for (Button b : kCommandButtons)
+        QVERIFY(!w.wap->button(b)->isDefault());
 }
 
 void MainWindowTest::tabCycle()
@@ -160,8 +163,8 @@ void MainWindowTest::enterPressesAFocusedButton()
 {
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    w.wap->button(10)->setFocus();
-    QTest::keyClick(w.wap->button(10), Qt::Key_Return);
+    w.wap->button(Button::Command10)->setFocus();
+    QTest::keyClick(w.wap->button(Button::Command10), Qt::Key_Return);
     QTRY_COMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
 }
 
@@ -169,10 +172,10 @@ void MainWindowTest::command10SetsTheCaption()
 {
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(10), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command10), Qt::LeftButton);
     QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
     QVERIFY(!w.wap->formats().flags.anyArmed());
-    QTest::mouseClick(w.wap->button(10), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command10), Qt::LeftButton);
     QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
     // Arms nothing, so no line turns red under the pointer.
     test::movePointer(w.wap->Display(2));
@@ -184,9 +187,9 @@ void MainWindowTest::exitQuestionNo()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     QTest::keyClicks(w.wap->Display(0), QStringLiteral("Seite"));
-    QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command1), Qt::LeftButton);
     w.dialogs.answers = {false};
-    QTest::mouseClick(w.wap->button(16), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command16), Qt::LeftButton);
     QCOMPARE(w.dialogs.calls.size(), 1);
     QCOMPARE(w.dialogs.calls[0].text, QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?"));
     QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("Sicherheitsfrage"));
@@ -199,7 +202,7 @@ void MainWindowTest::exitQuestionYesClosesEverything()
 {
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(15), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command15), Qt::LeftButton);
     QPointer<QWidget> help = w.wap->help().window();
     QVERIFY(help && help->isVisible());
     w.dialogs.answers = {true};

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -72,7 +73,7 @@ void typeOwnPage(test::MainWindow &w)
     test::type(QStringLiteral("Meine"), w.wap.get());
     QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
     test::type(QStringLiteral("Seite"), w.wap.get());
-    QTest::mouseClick(w.wap->button(1), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command1), Qt::LeftButton);
     QTest::mouseDClick(w.wap->Display(1), Qt::LeftButton);
     w.wap->Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
 }
@@ -102,9 +103,13 @@ QMimeData *files(const QList<QUrl> &urls)
     return data;
 }
 
-QWidget *dropTarget(Wap &wap, const QString &name) { return name == QLatin1String("Wap") ? &wap : wap.control(name); }
+// Where a drop lands: the window itself or one of its controls.
+using DropTarget = QWidget *(*)(Wap &wap);
+QWidget *surface(Wap &wap) { return &wap; }
 
 } // namespace
+
+Q_DECLARE_METATYPE(DropTarget)
 
 class OpenPageTest : public QObject {
     Q_OBJECT
@@ -227,7 +232,7 @@ void OpenPageTest::openedPageIsWrittenBackEdited()
     QTest::keyClick(w.wap->Display(1), Qt::Key_End);
     test::type(QStringLiteral("!"), w.wap.get());
     w.dialogs.answers = {true};
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
 
     Page edited = samplePage();
     edited[1].text += QLatin1Char('!');
@@ -236,18 +241,20 @@ void OpenPageTest::openedPageIsWrittenBackEdited()
 
 void OpenPageTest::dropOpensOneLocalWmlFile_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<DropTarget>("target");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("window surface") << "Wap" << "seite.wml";
-    QTest::newRow("display line") << "Display(2)" << "seite.wml";
-    QTest::newRow("path box") << "Text1" << "seite.wml";
-    QTest::newRow("a button") << "Command13" << "seite.wml";
-    QTest::newRow("the phone picture, upper-case suffix") << "Image1" << "SEITE.WML";
+    QTest::newRow("window surface") << DropTarget(&surface) << "seite.wml";
+    QTest::newRow("display line") << DropTarget([](Wap &w) -> QWidget * { return w.Display(2); }) << "seite.wml";
+    QTest::newRow("path box") << DropTarget([](Wap &w) -> QWidget * { return w.Text1(); }) << "seite.wml";
+    QTest::newRow("a button") << DropTarget([](Wap &w) -> QWidget * { return w.button(Button::Command13); })
+                              << "seite.wml";
+    QTest::newRow("the phone picture, upper-case suffix")
+        << DropTarget([](Wap &w) -> QWidget * { return w.Image1(); }) << "SEITE.WML";
 }
 
 void OpenPageTest::dropOpensOneLocalWmlFile()
 {
-    QFETCH(QString, target);
+    QFETCH(DropTarget, target);
     QFETCH(QString, fileName);
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
@@ -257,7 +264,7 @@ void OpenPageTest::dropOpensOneLocalWmlFile()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     typeOwnPage(w);
-    QWidget *widget = dropTarget(*w.wap, target);
+    QWidget *widget = target(*w.wap);
     QVERIFY(widget);
     const QPoint at = widget->rect().center();
     std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(path)}));
@@ -284,12 +291,15 @@ void OpenPageTest::dropOpensOneLocalWmlFile()
 
 void OpenPageTest::dragOfOtherThingsIsRefused_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<DropTarget>("target");
     QTest::addColumn<QStringList>("urls"); // "local:" names a file in the test's folder
     QTest::addColumn<int>("actions");
     const int copyOrMove = int(Qt::CopyAction | Qt::MoveAction);
-    for (const char *target : {"Wap", "Display(1)"}) {
-        const QByteArray t(target);
+    const std::pair<QByteArray, DropTarget> targets[] = {
+        {"Wap", &surface},
+        {"Display(1)", [](Wap &w) -> QWidget * { return w.Display(1); }},
+    };
+    for (const auto &[t, target] : targets) {
         QTest::newRow(t + ": two files") << target << QStringList{"local:a.wml", "local:b.wml"} << copyOrMove;
         QTest::newRow(t + ": a remote file") << target << QStringList{"https://example.org/seite.wml"} << copyOrMove;
         QTest::newRow(t + ": a text file") << target << QStringList{"local:seite.txt"} << copyOrMove;
@@ -300,7 +310,7 @@ void OpenPageTest::dragOfOtherThingsIsRefused_data()
 
 void OpenPageTest::dragOfOtherThingsIsRefused()
 {
-    QFETCH(QString, target);
+    QFETCH(DropTarget, target);
     QFETCH(QStringList, urls);
     QFETCH(int, actions);
     QTemporaryDir dir;
@@ -319,7 +329,7 @@ void OpenPageTest::dragOfOtherThingsIsRefused()
     QVERIFY(w.showAndActivate());
     typeOwnPage(w);
     const QString page = shownPage(*w.wap);
-    QWidget *widget = dropTarget(*w.wap, target);
+    QWidget *widget = target(*w.wap);
     const QPoint at = widget->rect().center();
     std::unique_ptr<QMimeData> data(files(list));
 

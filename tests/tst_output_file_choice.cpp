@@ -27,11 +27,11 @@ void OutputFileChoiceTest::confirmedPathFillsThePathBox()
     QVERIFY(w.showAndActivate());
     const QString chosen = QDir::tempPath() + QStringLiteral("/seiten/handy.wml");
     w.dialogs.files = {chosen};
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
     QCOMPARE(w.wap->Text1()->text(), QDir::toNativeSeparators(chosen));
 
     // The next opening starts from it.
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
     QCOMPARE(lastRequest(w.dialogs).fileName, QDir::toNativeSeparators(chosen));
     QCOMPARE(w.wap->Text1()->text(), QDir::toNativeSeparators(chosen));
 }
@@ -40,7 +40,7 @@ void OutputFileChoiceTest::cancelAtFirstOpeningChangesNothing()
 {
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
     QCOMPARE(w.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
     QCOMPARE(w.wap->fileChoice().fileName, QStringLiteral("*.wml"));
     QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
@@ -51,10 +51,10 @@ void OutputFileChoiceTest::cancelAfterAChoiceKeepsTheTypedPath()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     w.dialogs.files = {QStringLiteral("/erste/wahl.wml")};
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
     w.wap->Text1()->selectAll();
     QTest::keyClicks(w.wap->Text1(), QStringLiteral("/getippt/anders.wml"));
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton); // cancelled
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton); // cancelled
     QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/getippt/anders.wml"));
     QCOMPARE(w.wap->fileChoice().fileName, QDir::toNativeSeparators(QStringLiteral("/erste/wahl.wml")));
 }
@@ -65,7 +65,7 @@ void OutputFileChoiceTest::typedPathIsNotSeenByTheDialog()
     QVERIFY(w.showAndActivate());
     w.wap->Text1()->selectAll();
     QTest::keyClicks(w.wap->Text1(), QStringLiteral("/getippt/seite.wml"));
-    QTest::mouseClick(w.wap->button(14), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
     QCOMPARE(lastRequest(w.dialogs).fileName, QStringLiteral("*.wml"));
 }
 

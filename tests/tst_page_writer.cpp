@@ -668,7 +668,7 @@ void PageWriterTest::writeButtonAsksThenWrites()
     QTest::keyClicks(w.wap->Text1(), path("index.wml"));
     w.dialogs.answers = {true};
 
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
 
     QCOMPARE(w.dialogs.calls.size(), 1);
     QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::Question);
@@ -696,7 +696,7 @@ void PageWriterTest::answeringNoTouchesNothing()
     w.wap->Text1()->setText(path("index.wml"));
     const auto before = folderSnapshot(dir_->path());
     w.dialogs.answers = {false};
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
     QCOMPARE(w.dialogs.calls.size(), 1);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 }
@@ -709,7 +709,7 @@ void PageWriterTest::failureIsReportedAndNothingChanges()
     const QString bad = path("missing/index.wml");
     w.wap->Text1()->setText(bad);
     w.dialogs.answers = {true};
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
 
     QCOMPARE(w.dialogs.calls.size(), 2);
     const auto &message = w.dialogs.calls[1];
@@ -739,7 +739,7 @@ void PageWriterTest::pastedNulInThePathIsRefused()
     const auto before = folderSnapshot(dir_->path());
 
     w.dialogs.answers = {true};
-    QTest::mouseClick(w.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
 
     QCOMPARE(w.dialogs.calls.size(), 2);
     const auto &message = w.dialogs.calls[1];

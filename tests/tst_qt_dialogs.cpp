@@ -159,7 +159,7 @@ void QtDialogsTest::exitQuestionIsARealYesNoBox()
         seen = look(modal);
         press(modal, QStringLiteral("Nein"));
     });
-    QTest::mouseClick(wap.button(16), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command16), Qt::LeftButton);
 
     QCOMPARE(seen.title, QStringLiteral("Sicherheitsfrage"));
     QCOMPARE(seen.text, QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?"));
@@ -190,7 +190,7 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
         // Enter takes the default button, Yes.
         QTest::keyClick(modal, Qt::Key_Return);
     });
-    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command13), Qt::LeftButton);
     QTRY_VERIFY(!failure.title.isEmpty());
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -227,7 +227,7 @@ void QtDialogsTest::longPathWrapsInTheFailureMessage()
         });
         press(modal, QStringLiteral("Ja"));
     });
-    QTest::mouseClick(wap.button(13), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command13), Qt::LeftButton);
     QTRY_VERIFY(!failure.title.isEmpty());
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -400,7 +400,7 @@ void QtDialogsTest::fileDialog()
             first.labels << types->itemText(i);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QCOMPARE(first.title, QStringLiteral("Date zum schreiben öffnen..."));
     QCOMPARE(first.directory, QDir(QDir::rootPath()).absolutePath());
     QCOMPARE(first.filters, QStringList{"Wap-Dateien (*.wml)"});
@@ -417,7 +417,7 @@ void QtDialogsTest::fileDialog()
         inFolder = lookAtDialog(modal);
         typeNameAndConfirm(modal, QStringLiteral("seite.wml"));
     });
-    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QCOMPARE(inFolder.directory, QDir(dir.path()).absolutePath());
     QCOMPARE(inFolder.fileName, QStringLiteral("irgendwas.wml"));
     QCOMPARE(inFolder.listed, QStringList{"seite.wml"});
@@ -430,7 +430,7 @@ void QtDialogsTest::fileDialog()
         second = lookAtDialog(modal);
         typeNameAndConfirm(modal, QStringLiteral("neu"));
     });
-    QTest::mouseClick(wap.button(14), Qt::LeftButton);
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QCOMPARE(second.fileName, QStringLiteral("seite.wml"));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("neu.wml")));
     QVERIFY(!QFile::exists(dir.filePath("neu.wml")));

@@ -3,6 +3,7 @@
 // A seeded random walk through both windows, checked after every step
 // against a small model of what the user must see. Set KELF_SEED to replay
 // a run and KELF_RANDOM_STEPS to change its length.
+#include "faces/help_texts.h"
 #include "helpwindow/form1.h"
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
@@ -145,11 +146,32 @@ const FormatCommand kArmedBy[13] = {
     FormatCommand::RightOn,
 };
 
-const QStringList kHoverControls{"Command1", "Command2", "Command4", "Command5", "Command6", "Command7",
-                                 "Command8", "Command9", "Command10", "Command11", "Command12", "Command13",
-                                 "Command14", "Command15", "Command16", "Text1", "Text2", "Image1(0)",
-                                 "Image1(1)", "Image1(2)", "Image2"};
-const QStringList kSilentControls{"Command3", "Label1", "Label2", "Label3", "Helps"};
+// The help window's mock controls that explain themselves on hover, with
+// the text each must show.
+struct Explained {
+    QWidget *control;
+    QString text;
+};
+std::vector<Explained> hoverControls(const Form1 &form)
+{
+    std::vector<Explained> controls;
+    for (Button b : kFormatButtons)
+        if (b != Button::Command3)
+            controls.push_back({form.button(b), helpText(b)});
+    for (Button b : kCommandButtons)
+        controls.push_back({form.button(b), helpText(b)});
+    controls.push_back({form.Text1(), pathHelpText()});
+    controls.push_back({form.Text2(), displayHelpText()});
+    for (int i = 0; i < 3; ++i)
+        controls.push_back({form.Image1(i), phoneHelpText()});
+    controls.push_back({form.Image2(), phoneHelpText()});
+    return controls;
+}
+// Those that leave the help text as it is.
+std::vector<QWidget *> silentControls(const Form1 &form)
+{
+    return {form.button(Button::Command3), form.Label1(), form.Label2(), form.Label3(), form.Helps()};
+}
 
 class Walk {
 public:
@@ -250,7 +272,7 @@ QString Walk::write()
     w_.wap->Text1()->setText(path);
     const bool yes = chance(80);
     w_.dialogs.answers = {yes};
-    QTest::mouseClick(w_.wap->button(13), Qt::LeftButton);
+    QTest::mouseClick(w_.wap->button(Button::Command13), Qt::LeftButton);
     m_.focus = QStringLiteral("Command13");
     note(QStringLiteral("write, answer %1").arg(yes ? "Ja" : "Nein"));
     if (!yes)
@@ -302,7 +324,7 @@ QString Walk::step()
         focusALine();
     } else if (action < 48) {
         const int n = 1 + pick(12);
-        QTest::mouseClick(wap.button(n), Qt::LeftButton);
+        QTest::mouseClick(wap.button(kFormatButtons[size_t(n - 1)]), Qt::LeftButton);
         if (n == 10)
             m_.title = QStringLiteral("!?");
         else
@@ -323,12 +345,15 @@ QString Walk::step()
         }
         note(QStringLiteral("move over line %1").arg(i));
     } else if (action < 71) {
-        static const QStringList others{"Command1", "Command7", "Command13", "Command16", "Text1", "Image1", "Image2"};
-        const QString name = others.at(pick(int(others.size())));
-        test::movePointer(wap.control(name), QPoint(3 + pick(15), 3 + pick(10)));
-        note(QStringLiteral("move over ") + name);
+        QWidget *const others[] = {wap.button(Button::Command1),  wap.button(Button::Command7),
+                                   wap.button(Button::Command13), wap.button(Button::Command16),
+                                   wap.Text1(),                   wap.Image1(),
+                                   wap.Image2()};
+        QWidget *other = others[pick(int(std::size(others)))];
+        test::movePointer(other, QPoint(3 + pick(15), 3 + pick(10)));
+        note(QStringLiteral("move over ") + other->objectName());
     } else if (action < 75) {
-        const QRect frame = wap.control("Shape1")->geometry();
+        const QRect frame = wap.Shape1()->geometry();
         const QPoint spots[] = {{3, 3}, {frame.left(), frame.center().y()}, {100, 95}, {5, 290}, {158, 100}};
         test::movePointer(&wap, spots[pick(5)]);
         m_.resetColours();
@@ -336,7 +361,7 @@ QString Walk::step()
     } else if (action < 78) {
         problem = write();
     } else if (action < 80) {
-        QTest::mouseClick(wap.button(15), Qt::LeftButton);
+        QTest::mouseClick(wap.button(Button::Command15), Qt::LeftButton);
         if (!m_.helpOpen)
             m_.helpText.clear();
         m_.helpOpen = true;
@@ -347,18 +372,20 @@ QString Walk::step()
             return check();
         Form1 *form = wap.help().window();
         if (chance(15)) {
-            QTest::mouseClick(form->control("Command3"), Qt::LeftButton);
-            m_.helpText = Form1::helpText(QStringLiteral("Command3"));
+            QTest::mouseClick(form->button(Button::Command3), Qt::LeftButton);
+            m_.helpText = helpText(Button::Command3);
             note(QStringLiteral("help: click Command3"));
         } else if (chance(25)) {
-            const QString name = kSilentControls.at(pick(int(kSilentControls.size())));
-            test::movePointer(form->control(name), QPoint(2 + pick(8), 2 + pick(8)));
-            note(QStringLiteral("help: move over ") + name);
+            const std::vector<QWidget *> silent = silentControls(*form);
+            QWidget *control = silent.at(size_t(pick(int(silent.size()))));
+            test::movePointer(control, QPoint(2 + pick(8), 2 + pick(8)));
+            note(QStringLiteral("help: move over ") + control->objectName());
         } else {
-            const QString name = kHoverControls.at(pick(int(kHoverControls.size())));
-            test::movePointer(form->control(name), QPoint(2 + pick(10), 2 + pick(10)));
-            m_.helpText = Form1::helpText(name);
-            note(QStringLiteral("help: move over ") + name);
+            const std::vector<Explained> explained = hoverControls(*form);
+            const Explained &target = explained.at(size_t(pick(int(explained.size()))));
+            test::movePointer(target.control, QPoint(2 + pick(10), 2 + pick(10)));
+            m_.helpText = target.text;
+            note(QStringLiteral("help: move over ") + target.control->objectName());
         }
     } else if (action < 93) {
         if (m_.helpOpen) {
@@ -369,7 +396,7 @@ QString Walk::step()
         }
     } else if (action < 96) {
         w_.dialogs.answers = {false};
-        QTest::mouseClick(wap.button(16), Qt::LeftButton);
+        QTest::mouseClick(wap.button(Button::Command16), Qt::LeftButton);
         m_.focus = QStringLiteral("Command16");
         note(QStringLiteral("exit question, Nein"));
     } else {
@@ -377,7 +404,7 @@ QString Walk::step()
         const QString chosen = folder_ + QStringLiteral("/gewaehlt.wml");
         w_.dialogs.files = {confirm ? std::optional<QString>(chosen) : std::nullopt};
         const QString before = wap.Text1()->text();
-        QTest::mouseClick(wap.button(14), Qt::LeftButton);
+        QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
         m_.focus = QStringLiteral("Command14");
         note(QStringLiteral("browse, %1").arg(confirm ? "confirm" : "cancel"));
         if (wap.Text1()->text() != (confirm ? chosen : before))

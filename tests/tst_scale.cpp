@@ -56,7 +56,7 @@ void ScaleTest::picturesFollowTheScreen()
     test::MainWindow w;
     w.wap->setScreen(screenWithRatio(1.0));
     QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(15), Qt::LeftButton);
+    QTest::mouseClick(w.wap->button(Button::Command15), Qt::LeftButton);
     Form1 *form = w.wap->help().window();
     QVERIFY(form && QTest::qWaitForWindowExposed(form));
 

@@ -2,21 +2,25 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
-#include <QHash>
+#include "faces/controls.h"
+
 #include <QString>
 
 namespace kelf {
 
-// The help texts, by the name of the help window's mock control that shows
-// each one. The main window's controls announce the same texts to
-// assistive technology, so both windows read from this one table.
-const QHash<QString, QString> &helpTexts();
+// The help texts that the help window's mock controls show. The main
+// window's controls announce the same texts to assistive technology, so
+// both windows read them from here.
 
-// The help text of a control by that name, empty for one without.
-QString helpText(const QString &controlName);
-
-// The help text that explains a control of the main window: the text of
-// the mock control that stands for it.
-QString helpTextForMainControl(const QString &mainControlName);
+// A button's text, the same for the button of either window.
+QString helpText(Button button);
+// The display: the help window's Text2, and each of the main window's five
+// lines.
+QString displayHelpText();
+// The path box Text1 of either window.
+QString pathHelpText();
+// The phone and the info signs: Image1(0), Image1(1), Image1(2), Image2,
+// and the main window's Image1.
+QString phoneHelpText();
 
 } // namespace kelf

@@ -2,10 +2,16 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
+#include "faces/controls.h"
+
 #include <QHash>
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace kelf {
 
@@ -17,18 +23,42 @@ class Form1 : public QWidget {
 public:
     explicit Form1(QWidget *parent = nullptr);
 
-    QWidget *control(const QString &name) const { return controls_.value(name); }
-    QLabel *Helps() const;
-    void focusStart();
+    // The controls, each by its objectName.
+    QPushButton *button(Button button) const { return controls_.buttons[button]; }
+    QPushButton *Command17() const { return controls_.Command17; }
+    QLineEdit *Text1() const { return controls_.Text1; }
+    QLineEdit *Text2() const { return controls_.Text2; }
+    QLabel *Image1(int index) const { return controls_.Image1[size_t(index)]; } // 0 to 2
+    QLabel *Image2() const { return controls_.Image2; }
+    QLabel *Label1() const { return controls_.Label1; }
+    QLabel *Label2() const { return controls_.Label2; }
+    QLabel *Label3() const { return controls_.Label3; }
+    QLabel *Helps() const { return controls_.Helps; }
 
-    // The help text of a mock control, empty for one without.
-    static QString helpText(const QString &controlName);
+    void focusStart();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QHash<QString, QWidget *> controls_;
+    struct Controls {
+        std::array<QLabel *, 3> Image1;
+        QLabel *Label1;
+        QLineEdit *Text2;
+        QLabel *Image2;
+        WindowButtons buttons;
+        QLineEdit *Text1;
+        QLabel *Helps;
+        QLabel *Label2;
+        QLabel *Label3;
+        QPushButton *Command17;
+    };
+    static Controls buildControls(Form1 *window);
+    // Lets a mock control show its help text when the pointer is over it.
+    void explainOnHover(QWidget *control, const QString &text);
+
+    Controls controls_;
+    QHash<const QObject *, QString> hoverTexts_;
 };
 
 } // namespace kelf

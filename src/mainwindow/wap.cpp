@@ -38,53 +38,8 @@ ControlSpec displayLine(int index, int top)
     spec.maxLength = PhonePage::kLineLimit;
     spec.border = false;
     spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
-    spec.accessibleDescription = helpTextForMainControl(spec.name);
+    spec.accessibleDescription = displayHelpText();
     return spec;
-}
-
-std::vector<ControlSpec> mainLayout()
-{
-    ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
-    text1.tabIndex = 17;
-    text1.caption = kDefaultPath;
-    text1.accessibleName = QStringLiteral("Dateiname");
-    text1.accessibleDescription = helpTextForMainControl(text1.name);
-    return {
-        phoneTopImage(QStringLiteral("Image1"), 255, 120),
-        {QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410},
-        displayLine(0, 1275),
-        displayLine(1, 1560),
-        displayLine(2, 1800),
-        displayLine(3, 2085),
-        displayLine(4, 2370),
-        phoneBottomImage(QStringLiteral("Image2"), 255, 2640),
-        formatButton(QStringLiteral("Command1"), 1560, 120, 5),
-        formatButton(QStringLiteral("Command2"), 1920, 120, 6),
-        formatButton(QStringLiteral("Command3"), 1560, 480, 7),
-        formatButton(QStringLiteral("Command4"), 1920, 480, 8),
-        formatButton(QStringLiteral("Command5"), 1560, 840, 9),
-        formatButton(QStringLiteral("Command6"), 1920, 840, 10),
-        formatButton(QStringLiteral("Command9"), 1560, 1440, 13),
-        formatButton(QStringLiteral("Command10"), 1920, 1440, 14),
-        formatButton(QStringLiteral("Command7"), 1560, 1800, 11),
-        formatButton(QStringLiteral("Command8"), 1920, 1800, 12),
-        formatButton(QStringLiteral("Command12"), 1560, 2160, 16),
-        formatButton(QStringLiteral("Command11"), 1920, 2160, 15),
-        {QStringLiteral("BL"), ControlKind::Line, 1680, 240, 120, 0},
-        commandButton(QStringLiteral("Command13"), 1320, 2640, 18),
-        commandButton(QStringLiteral("Command14"), 1320, 3000, 19),
-        commandButton(QStringLiteral("Command15"), 1320, 3360, 20),
-        commandButton(QStringLiteral("Command16"), 1320, 3720, 21),
-        text1,
-    };
-}
-
-std::array<QLineEdit *, PhonePage::kLines> lines(const QHash<QString, QWidget *> &controls)
-{
-    std::array<QLineEdit *, PhonePage::kLines> result{};
-    for (int i = 0; i < PhonePage::kLines; ++i)
-        result[size_t(i)] = qobject_cast<QLineEdit *>(controls.value(QStringLiteral("Display(%1)").arg(i)));
-    return result;
 }
 
 // The menu key, and Shift+F10 as on Windows, open a line's context menu;
@@ -110,14 +65,40 @@ void requestLineMenu(QLineEdit *line)
 
 } // namespace
 
+Wap::Controls Wap::buildControls(Wap *window)
+{
+    // The surface has the colour behind text in text boxes, not the grey
+    // of dialogs and button faces.
+    setUpWindow(window, {QStringLiteral("Wap"), kApplicationTitle, artwork::globeIcon(), QPalette::Base});
+    FormBuilder form(window);
+    Controls c{};
+    c.Image1 = form.label(phoneTopImage(QStringLiteral("Image1"), 255, 120));
+    c.Shape1 = form.outline({QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410});
+    constexpr int kLineTops[PhonePage::kLines] = {1275, 1560, 1800, 2085, 2370};
+    for (int i = 0; i < PhonePage::kLines; ++i)
+        c.Display[size_t(i)] = form.textBox(displayLine(i, kLineTops[i]));
+    c.Image2 = form.label(phoneBottomImage(QStringLiteral("Image2"), 255, 2640));
+    c.buttons.addFormatButtonGrid(form, 1560, 120, 5, 1);
+    c.BL = form.outline({QStringLiteral("BL"), ControlKind::Line, 1680, 240, 120, 0});
+    c.buttons.addCommandButton(form, Button::Command13, 1320, 2640, 18);
+    c.buttons.addCommandButton(form, Button::Command14, 1320, 3000, 19);
+    c.buttons.addCommandButton(form, Button::Command15, 1320, 3360, 20);
+    c.buttons.addCommandButton(form, Button::Command16, 1320, 3720, 21);
+    ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
+    text1.tabIndex = 17;
+    text1.caption = kDefaultPath;
+    text1.accessibleName = QStringLiteral("Dateiname");
+    text1.accessibleDescription = pathHelpText();
+    c.Text1 = form.textBox(text1);
+    form.finish();
+    return c;
+}
+
 Wap::Wap(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent),
       dialogs_(dialogs),
-      // The surface has the colour behind text in text boxes, not the grey
-      // of dialogs and button faces.
-      controls_(buildWindow(this, {QStringLiteral("Wap"), kApplicationTitle, artwork::globeIcon(), QPalette::Base},
-                            mainLayout())),
-      page_(lines(controls_)),
+      controls_(buildControls(this)),
+      page_(controls_.Display),
       monitor_(page_, dialogs, this),
       formats_(page_)
 {
@@ -138,47 +119,35 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
     Display(0)->setFocus(Qt::OtherFocusReason);
 }
 
-QLineEdit *Wap::Text1() const { return qobject_cast<QLineEdit *>(control(QStringLiteral("Text1"))); }
-
-QPushButton *Wap::button(int number) const
-{
-    return qobject_cast<QPushButton *>(control(QStringLiteral("Command%1").arg(number)));
-}
-
 void Wap::load()
 {
-    QFont underlined = button(5)->font();
+    QPushButton *underline = button(Button::Command5);
+    QFont underlined = underline->font();
     underlined.setUnderline(true);
-    button(5)->setFont(underlined);
+    underline->setFont(underlined);
 }
 
 void Wap::connectButtons()
 {
-    static constexpr std::pair<int, FormatCommand> kArming[] = {
-        {1, FormatCommand::BoldOn},      {2, FormatCommand::BoldOff},      {3, FormatCommand::ItalicOn},
-        {4, FormatCommand::ItalicOff},   {5, FormatCommand::UnderlineOn},  {6, FormatCommand::UnderlineOff},
-        {7, FormatCommand::CenterOn},    {8, FormatCommand::CenterOff},    {9, FormatCommand::LeftOn},
-        {11, FormatCommand::RightOff},   {12, FormatCommand::RightOn},
+    // Command10 arms nothing: it only decorates (see captionClicked).
+    static constexpr std::pair<Button, FormatCommand> kArming[] = {
+        {Button::Command1, FormatCommand::BoldOn},      {Button::Command2, FormatCommand::BoldOff},
+        {Button::Command3, FormatCommand::ItalicOn},    {Button::Command4, FormatCommand::ItalicOff},
+        {Button::Command5, FormatCommand::UnderlineOn}, {Button::Command6, FormatCommand::UnderlineOff},
+        {Button::Command7, FormatCommand::CenterOn},    {Button::Command8, FormatCommand::CenterOff},
+        {Button::Command9, FormatCommand::LeftOn},      {Button::Command11, FormatCommand::RightOff},
+        {Button::Command12, FormatCommand::RightOn},
     };
-    for (const auto &[number, command] : kArming) {
-        armedBy_.insert(button(number), command);
-        connect(button(number), &QPushButton::clicked, this, &Wap::formatButtonClicked);
-    }
-    connect(button(10), &QPushButton::clicked, this, &Wap::captionClicked);
-    connect(button(13), &QPushButton::clicked, this, &Wap::writeClicked);
-    connect(button(14), &QPushButton::clicked, this, &Wap::browseClicked);
-    connect(button(15), &QPushButton::clicked, this, &Wap::helpClicked);
-    connect(button(16), &QPushButton::clicked, this, &Wap::exitClicked);
+    for (const auto &[pressed, command] : kArming)
+        connect(button(pressed), &QPushButton::clicked, this, [this, c = command] { formats_.arm(c); });
+    connect(button(Button::Command10), &QPushButton::clicked, this, &Wap::captionClicked);
+    connect(button(Button::Command13), &QPushButton::clicked, this, &Wap::writeClicked);
+    connect(button(Button::Command14), &QPushButton::clicked, this, &Wap::browseClicked);
+    connect(button(Button::Command15), &QPushButton::clicked, this, &Wap::helpClicked);
+    connect(button(Button::Command16), &QPushButton::clicked, this, &Wap::exitClicked);
 }
 
 void Wap::lineChanged() { monitor_.lineChanged(page_.indexOf(sender())); }
-
-void Wap::formatButtonClicked()
-{
-    const auto command = armedBy_.constFind(sender());
-    if (command != armedBy_.constEnd())
-        formats_.arm(*command);
-}
 
 void Wap::captionClicked() { setWindowTitle(QStringLiteral("!?")); }
 

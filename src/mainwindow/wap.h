@@ -5,15 +5,17 @@
 #include "display/format_commands.h"
 #include "display/line_input_monitor.h"
 #include "display/phone_page.h"
+#include "faces/controls.h"
 #include "helpwindow/help_launcher.h"
 #include "mainwindow/output_file_choice.h"
 
-#include <QHash>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QDropEvent;
+class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
@@ -30,10 +32,14 @@ class Wap : public QWidget {
 public:
     explicit Wap(Dialogs &dialogs, QWidget *parent = nullptr);
 
-    QWidget *control(const QString &name) const { return controls_.value(name); }
+    // The controls, each by its objectName.
     QLineEdit *Display(int index) const { return page_.line(index); }
-    QLineEdit *Text1() const;
-    QPushButton *button(int number) const;
+    QLineEdit *Text1() const { return controls_.Text1; }
+    QPushButton *button(Button button) const { return controls_.buttons[button]; }
+    QLabel *Image1() const { return controls_.Image1; }
+    QLabel *Image2() const { return controls_.Image2; }
+    QWidget *Shape1() const { return controls_.Shape1; }
+    QWidget *BL() const { return controls_.BL; }
 
     PhonePage &page() { return page_; }
     LineInputMonitor &monitor() { return monitor_; }
@@ -63,7 +69,6 @@ protected:
 
 private slots:
     void lineChanged();          // any display line's text changed
-    void formatButtonClicked();  // Command1 to Command9, Command11, Command12
     void captionClicked();       // Command10
     void writeClicked();         // Command13
     void browseClicked();        // Command14
@@ -71,6 +76,17 @@ private slots:
     void exitClicked();          // Command16
 
 private:
+    struct Controls {
+        QLabel *Image1;
+        QWidget *Shape1;
+        std::array<QLineEdit *, PhonePage::kLines> Display;
+        QLabel *Image2;
+        WindowButtons buttons;
+        QWidget *BL;
+        QLineEdit *Text1;
+    };
+    static Controls buildControls(Wap *window);
+
     void load();
     void connectButtons();
     // Drag events of the window and of its text boxes that bring files.
@@ -78,13 +94,12 @@ private:
 
     Dialogs &dialogs_;
     // The controls come first: the page and the parts below work on them.
-    QHash<QString, QWidget *> controls_;
+    Controls controls_;
     PhonePage page_;
     LineInputMonitor monitor_;
     FormatCommands formats_;
     OutputFileChoice fileChoice_;
     HelpLauncher help_;
-    QHash<const QObject *, FormatCommand> armedBy_; // format button -> its command
 };
 
 inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?");

@@ -127,93 +127,115 @@ QFont makeFont(const FontSpec &spec)
 
 QFont windowFont() { return makeFont({"MS Sans Serif", 8.25}); }
 
-QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSpec> &controls)
+QWidget *FormBuilder::add(const ControlSpec &spec)
 {
-    QHash<QString, QWidget *> made;
-    std::vector<std::pair<int, QWidget *>> focusable;
-    std::vector<QWidget *> onTop;
-
-    for (const ControlSpec &spec : controls) {
-        QWidget *w = nullptr;
-        switch (spec.kind) {
-        case ControlKind::Button:
-        case ControlKind::PictureButton: {
-            auto *button = new QPushButton(spec.caption, window);
-            // Enter presses a focused button, as Space does.
-            button->setAutoDefault(true);
-            if (spec.picture) {
-                button->setIcon(iconFor(spec.picture));
-                button->setIconSize(QSize(16, 16));
-            }
-            takeOwnMouseEvents(button);
-            onTop.push_back(button);
-            w = button;
-            break;
+    QWidget *w = nullptr;
+    switch (spec.kind) {
+    case ControlKind::Button:
+    case ControlKind::PictureButton: {
+        auto *button = new QPushButton(spec.caption, window_);
+        // Enter presses a focused button, as Space does.
+        button->setAutoDefault(true);
+        if (spec.picture) {
+            button->setIcon(iconFor(spec.picture));
+            button->setIconSize(QSize(16, 16));
         }
-        case ControlKind::TextBox: {
-            auto *box = new QLineEdit(spec.caption, window);
-            box->setFrame(spec.border);
-            if (spec.maxLength > 0)
-                limitTextBox(box, spec.maxLength);
-            takeOwnMouseEvents(box);
-            onTop.push_back(box);
-            w = box;
-            break;
-        }
-        case ControlKind::Label: {
-            auto *label = new QLabel(spec.caption, window);
-            label->setWordWrap(spec.wordWrap);
-            label->setAlignment(spec.alignment);
-            label->setTextFormat(Qt::PlainText);
-            w = label;
-            break;
-        }
-        case ControlKind::Image: {
-            auto *image = new Picture(window, spec.picture);
-            takeOwnMouseEvents(image);
-            w = image;
-            break;
-        }
-        case ControlKind::Rectangle:
-        case ControlKind::Line:
-            // Decoration: nothing to announce.
-            w = new Outline(window, spec.kind == ControlKind::Line);
-            hideFromAssistiveTechnology(w);
-            break;
-        }
-
-        w->setObjectName(spec.name);
-        if (!spec.accessibleName.isEmpty())
-            w->setAccessibleName(spec.accessibleName);
-        if (!spec.accessibleDescription.isEmpty())
-            w->setAccessibleDescription(spec.accessibleDescription);
-        if (spec.font)
-            w->setFont(makeFont(*spec.font));
-        if (spec.kind == ControlKind::Line)
-            w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width) + 1,
-                           twipsToPixels(spec.height) + 1);
-        else
-            w->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
-
-        const bool takesFocus = spec.tabIndex >= 0 && (spec.kind == ControlKind::Button ||
-                                                        spec.kind == ControlKind::PictureButton ||
-                                                        spec.kind == ControlKind::TextBox);
-        if (takesFocus)
-            focusable.emplace_back(spec.tabIndex, w);
-        else
-            w->setFocusPolicy(Qt::NoFocus);
-        made.insert(spec.name, w);
+        takeOwnMouseEvents(button);
+        onTop_.push_back(button);
+        w = button;
+        break;
+    }
+    case ControlKind::TextBox: {
+        auto *box = new QLineEdit(spec.caption, window_);
+        box->setFrame(spec.border);
+        if (spec.maxLength > 0)
+            limitTextBox(box, spec.maxLength);
+        takeOwnMouseEvents(box);
+        onTop_.push_back(box);
+        w = box;
+        break;
+    }
+    case ControlKind::Label: {
+        auto *label = new QLabel(spec.caption, window_);
+        label->setWordWrap(spec.wordWrap);
+        label->setAlignment(spec.alignment);
+        label->setTextFormat(Qt::PlainText);
+        w = label;
+        break;
+    }
+    case ControlKind::Image: {
+        auto *image = new Picture(window_, spec.picture);
+        takeOwnMouseEvents(image);
+        w = image;
+        break;
+    }
+    case ControlKind::Rectangle:
+    case ControlKind::Line:
+        // Decoration: nothing to announce.
+        w = new Outline(window_, spec.kind == ControlKind::Line);
+        hideFromAssistiveTechnology(w);
+        break;
     }
 
-    for (QWidget *w : onTop)
+    w->setObjectName(spec.name);
+    if (!spec.accessibleName.isEmpty())
+        w->setAccessibleName(spec.accessibleName);
+    if (!spec.accessibleDescription.isEmpty())
+        w->setAccessibleDescription(spec.accessibleDescription);
+    if (spec.font)
+        w->setFont(makeFont(*spec.font));
+    if (spec.kind == ControlKind::Line)
+        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width) + 1,
+                       twipsToPixels(spec.height) + 1);
+    else
+        w->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+
+    const bool takesFocus = spec.tabIndex >= 0 && (spec.kind == ControlKind::Button ||
+                                                    spec.kind == ControlKind::PictureButton ||
+                                                    spec.kind == ControlKind::TextBox);
+    if (takesFocus)
+        focusable_.emplace_back(spec.tabIndex, w);
+    else
+        w->setFocusPolicy(Qt::NoFocus);
+    return w;
+}
+
+namespace {
+
+// A control of the kind that the builder's call promises; a layout that
+// asks for another kind is a mistake in the program, found on start.
+template <typename Widget> Widget *as(QWidget *w, const ControlSpec &spec)
+{
+    auto *typed = qobject_cast<Widget *>(w);
+    if (!typed)
+        qFatal("control %s is not a %s", qPrintable(spec.name), Widget::staticMetaObject.className());
+    return typed;
+}
+
+} // namespace
+
+QPushButton *FormBuilder::button(const ControlSpec &spec) { return as<QPushButton>(add(spec), spec); }
+
+QLineEdit *FormBuilder::textBox(const ControlSpec &spec) { return as<QLineEdit>(add(spec), spec); }
+
+QLabel *FormBuilder::label(const ControlSpec &spec) { return as<QLabel>(add(spec), spec); }
+
+QWidget *FormBuilder::outline(const ControlSpec &spec)
+{
+    if (spec.kind != ControlKind::Rectangle && spec.kind != ControlKind::Line)
+        qFatal("control %s is not an outline", qPrintable(spec.name));
+    return add(spec);
+}
+
+void FormBuilder::finish()
+{
+    for (QWidget *w : onTop_)
         w->raise();
 
-    std::stable_sort(focusable.begin(), focusable.end(),
+    std::stable_sort(focusable_.begin(), focusable_.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (size_t i = 1; i < focusable.size(); ++i)
-        QWidget::setTabOrder(focusable[i - 1].second, focusable[i].second);
-
-    return made;
+    for (size_t i = 1; i < focusable_.size(); ++i)
+        QWidget::setTabOrder(focusable_[i - 1].second, focusable_[i].second);
 }
 
 namespace {
@@ -253,8 +275,7 @@ private:
 
 } // namespace
 
-QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
-                                      const std::vector<ControlSpec> &controls)
+void setUpWindow(QWidget *window, const WindowSpec &spec)
 {
     window->setObjectName(spec.name);
     window->setWindowTitle(spec.caption);
@@ -262,7 +283,6 @@ QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
     window->setFont(windowFont());
     new SurfaceColours(window, spec.background);
     window->setAutoFillBackground(true);
-    return buildForm(window, controls);
 }
 
 } // namespace kelf

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
@@ -11,7 +10,12 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace kelf {
 
@@ -57,16 +61,33 @@ struct WindowSpec {
     QPalette::ColorRole background; // the palette colour the surface shows
 };
 
-// Builds the controls of a fixed form on a window: names, places, captions,
-// fonts, pictures and the keyboard order by tab index. Controls never move or
-// resize with the window. Buttons and text boxes lie above pictures, the
-// rectangle and the line; the rectangle and the line take no mouse events.
-QHash<QString, QWidget *> buildForm(QWidget *window, const std::vector<ControlSpec> &controls);
+// Sets up a window of a fixed form (name, caption, icon, window font,
+// surface colour) before its controls are built, so that they inherit the
+// window's font and colours instead of being updated one by one.
+void setUpWindow(QWidget *window, const WindowSpec &spec);
 
-// Sets up the window itself (name, caption, icon, window font, surface
-// colour), then builds its form. The window's font and colours come first,
-// so that the controls inherit them instead of being updated one by one.
-QHash<QString, QWidget *> buildWindow(QWidget *window, const WindowSpec &spec,
-                                      const std::vector<ControlSpec> &controls);
+// Builds the controls of a fixed form on a window, one call per control,
+// each returned as the widget it is: names, places, captions, fonts,
+// pictures. Controls never move or resize with the window. finish() then
+// puts buttons and text boxes above pictures, the rectangle and the line
+// (which take no mouse events), and sets the keyboard order by tab index.
+class FormBuilder {
+public:
+    explicit FormBuilder(QWidget *window) : window_(window) {}
+
+    QPushButton *button(const ControlSpec &spec); // Button, PictureButton
+    QLineEdit *textBox(const ControlSpec &spec);  // TextBox
+    QLabel *label(const ControlSpec &spec);       // Label, Image
+    QWidget *outline(const ControlSpec &spec);    // Rectangle, Line
+
+    void finish();
+
+private:
+    QWidget *add(const ControlSpec &spec);
+
+    QWidget *window_;
+    std::vector<std::pair<int, QWidget *>> focusable_;
+    std::vector<QWidget *> onTop_;
+};
 
 } // namespace kelf

@@ -31,7 +31,7 @@ Form1 *MainWindow::openHelp()
 {
     if (!showAndActivate())
         return nullptr;
-    QTest::mouseClick(wap->button(15), Qt::LeftButton);
+    QTest::mouseClick(wap->button(Button::Command15), Qt::LeftButton);
     Form1 *form = wap->help().window();
     return form && QTest::qWaitForWindowExposed(form) ? form : nullptr;
 }

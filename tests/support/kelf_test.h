@@ -85,6 +85,8 @@ bool movePointer(QWidget *widget, QPoint pos = QPoint());
 
 } // namespace kelf::test
 
+Q_DECLARE_METATYPE(kelf::Button)
+
 // Like QTEST_MAIN, with the program's German interface.
 #define KELF_TEST_MAIN(TestObject)                                                                                \
     int main(int argc, char *argv[])                                                                              \
