@@ -81,8 +81,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qF "kelf ($version) " || fail "the changelog's newest entry is not $version"
 grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | grep -qF "\"$version\"" ||
   fail "the newest AppStream release is not $version"
+# The manual pages' date is the changelog's.
+date=$(gzip -dc "$doc/changelog.gz" | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -n 1)
+date=$(date -u -d "$date" +%F)
 for page in "${pages[@]}"; do
-  gzip -dc "$page" | grep -q "^\.TH KELF 1 .* \"KELF $version\"" || fail "${page#"$root"} is not for $version"
+  gzip -dc "$page" | grep -q "^\.TH KELF 1 $date \"KELF $version\"" || fail "${page#"$root"} is not for $version of $date"
 done
 
 # Reproducible: every time in the package is the source's, none later; and
@@ -183,8 +186,20 @@ fi
 if have man man-db; then
   for page in "${pages[@]}"; do
     clean "man on ${page#"$root"}" "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qE '^(SYNOPSIS|ÜBERSICHT)' ||
-      fail "${page#"$root"} shows no synopsis"
+  done
+  # Every section a distribution looks for, in each page's language; the
+  # first one gives whatis its entry.
+  for entry in "man1:NAME:SYNOPSIS:DESCRIPTION:OPTIONS:FILES:ENVIRONMENT:EXIT STATUS:SEE ALSO" \
+    "de/man1:BEZEICHNUNG:ÜBERSICHT:BESCHREIBUNG:OPTIONEN:DATEIEN:UMGEBUNG:EXIT-STATUS:SIEHE AUCH"; do
+    IFS=: read -r -a sections <<<"$entry"
+    folder=${sections[0]}
+    sections=("${sections[@]:1}")
+    page=$root/usr/share/man/$folder/kelf.1.gz
+    shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+    [ "$(grep -E '^[A-ZÄÖÜ]' <<<"$shown" | sed 1d | sed '$d')" = "$(printf '%s\n' "${sections[@]}")" ] ||
+      fail "$folder/kelf.1 has the sections: $(grep -E '^[A-ZÄÖÜ]' <<<"$shown" | tr '\n' ' ')"
+    grep -q 'xml2wbxml(1)' <<<"$shown" || fail "$folder/kelf.1 does not point to xml2wbxml(1)"
+    lexgrog "$page" | grep -q ': "kelf - ' || fail "$folder/kelf.1 gives whatis no entry"
   done
 fi
 
