@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -145,6 +146,7 @@ private slots:
     void hostileTextsStayPlain_data();
     void hostileTextsStayPlain();
     void fileDialog();
+    void wildcardNameIsAFilter();
 };
 
 void QtDialogsTest::exitQuestionIsARealYesNoBox()
@@ -434,6 +436,78 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(second.fileName, QStringLiteral("seite.wml"));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("neu.wml")));
     QVERIFY(!QFile::exists(dir.filePath("neu.wml")));
+}
+
+void QtDialogsTest::wildcardNameIsAFilter()
+{
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("seite.wml"), "x");
+    test::writeFile(dir.filePath("notiz.txt"), "x");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("alt")));
+    test::writeFile(dir.filePath("alt/alt.wml"), "x");
+
+    QtDialogs dialogs{kApplicationTitle};
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+
+    // Enter at once on the first opening: "*.wml" is the filter, not a name.
+    bool openAfterEnter = false;
+    QString nameAfterEnter;
+    whenModalOpens([&](QWidget *modal) {
+        auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        openAfterEnter = modal->isVisible();
+        nameAfterEnter = edit->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(nameAfterEnter, QStringLiteral("*.wml"));
+    QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml"));
+
+    // Patterns typed, with Enter and with the Öffnen button, filter the list;
+    // one with a folder goes there; a name then chooses as usual.
+    wap.fileChoice().fileName = dir.filePath("irgendwas.wml");
+    const auto listed = [](QWidget *modal) {
+        auto *list = modal->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        return names.join(QLatin1Char(','));
+    };
+    // Straight into the name box: the completer's popup may hold the focus
+    // meanwhile, and nothing selected in the list can write into the box.
+    const auto enterName = [](QWidget *modal, const QString &name) {
+        auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return QStringLiteral("%1 %2").arg(modal->isVisible()).arg(edit->text());
+    };
+    QStringList seen;
+    whenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt,seite.wml"), 5000);
+        seen << enterName(modal, QStringLiteral("*.txt"));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt,notiz.txt"), 5000);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("n?tiz.*;*.wml"));
+        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        seen << QStringLiteral("%1 %2").arg(modal->isVisible()).arg(edit->text());
+        QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt,notiz.txt,seite.wml"), 5000);
+        seen << enterName(modal, QStringLiteral("alt/*"));
+        seen << dialog->directory().dirName();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt.wml"), 5000);
+        enterName(modal, QStringLiteral("neu"));
+    });
+    wap.Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
+    QCOMPARE(seen, (QStringList{"1 *.txt", "1 n?tiz.*;*.wml", "1 alt/*", "alt"}));
+    QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("alt/neu.wml")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("*.txt")));
 }
 
 KELF_TEST_MAIN(QtDialogsTest)

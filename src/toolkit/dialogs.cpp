@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kelf {
 
@@ -41,6 +44,40 @@ public:
     }
 };
 
+// A name with a wildcard is a filter, as in the platform's own dialogs: the
+// dialog stays open and lists what matches, in the folder the name gives.
+// It never becomes the chosen file, even where the file system would take
+// "*" or "?" in a name.
+class ChoosingDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameField ? nameField->text().trimmed() : QString();
+        if (!typed.contains(QLatin1Char('*')) && !typed.contains(QLatin1Char('?'))) {
+            QFileDialog::accept();
+            return;
+        }
+        const qsizetype cut = std::max(typed.lastIndexOf(QLatin1Char('/')), typed.lastIndexOf(QLatin1Char('\\')));
+        if (cut >= 0) {
+            const QString folder = directory().absoluteFilePath(typed.left(cut + 1));
+            if (QFileInfo(folder).isDir())
+                setDirectory(folder);
+        }
+        QStringList patterns;
+        const QStringList parts = typed.mid(cut + 1).split(QLatin1Char(';'));
+        for (const QString &part : parts)
+            if (!part.trimmed().isEmpty())
+                patterns << part.trimmed();
+        // The list's own filter, not the file-type entry: the entry stays
+        // what it is, as it does on Windows.
+        if (auto *files = qobject_cast<QFileSystemModel *>(proxyModel() ? proxyModel()->sourceModel() : nullptr))
+            files->setNameFilters(patterns);
+    }
+};
+
 } // namespace
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title)
@@ -68,7 +105,7 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString 
 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QFileDialog dialog(parent, request.title);
+    ChoosingDialog dialog(parent, request.title);
     // Qt's own dialog, so that it speaks the program's German whatever the
     // desktop's language is.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
