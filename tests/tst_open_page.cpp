@@ -128,6 +128,11 @@ private slots:
     void startUpOpensTheGivenFile();
     void programRefusesAMistakenCommandLine_data();
     void programRefusesAMistakenCommandLine();
+    void programAnswersHelpAndVersion_data();
+    void programAnswersHelpAndVersion();
+    void programWithoutADisplaySaysSo();
+    void displayNeeded_data();
+    void displayNeeded();
 };
 
 void OpenPageTest::opensAWrittenPage()
@@ -364,27 +369,44 @@ void OpenPageTest::textDragStillReachesALine()
 
 void OpenPageTest::commandLine_data()
 {
+    using Action = CommandLine::Action;
     QTest::addColumn<QStringList>("arguments"); // after the program's name
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("page");
-    QTest::newRow("nothing") << QStringList{} << true << QString();
-    QTest::newRow("one page") << QStringList{"seite.wml"} << true << "seite.wml";
-    QTest::newRow("a path with blanks") << QStringList{"/home/a/meine seite.wml"} << true << "/home/a/meine seite.wml";
-    QTest::newRow("two pages") << QStringList{"a.wml", "b.wml"} << false << QString();
-    QTest::newRow("an option") << QStringList{"--foo"} << false << QString();
-    QTest::newRow("an option after the page") << QStringList{"a.wml", "-x"} << false << QString();
-    QTest::newRow("a lone dash") << QStringList{"-"} << false << QString();
-    QTest::newRow("a name with a dash after --") << QStringList{"--", "-seite.wml"} << true << "-seite.wml";
-    QTest::newRow("two after --") << QStringList{"--", "a", "b"} << false << QString();
+    QTest::newRow("nothing") << QStringList{} << Action::Start << QString();
+    QTest::newRow("one page") << QStringList{"seite.wml"} << Action::Start << "seite.wml";
+    QTest::newRow("a path with blanks") << QStringList{"/home/a/meine seite.wml"} << Action::Start
+                                        << "/home/a/meine seite.wml";
+    QTest::newRow("two pages") << QStringList{"a.wml", "b.wml"} << Action::Mistake << QString();
+    QTest::newRow("an option") << QStringList{"--foo"} << Action::Mistake << QString();
+    QTest::newRow("an option after the page") << QStringList{"a.wml", "-x"} << Action::Mistake << QString();
+    QTest::newRow("a lone dash") << QStringList{"-"} << Action::Mistake << QString();
+    QTest::newRow("a name with a dash after --") << QStringList{"--", "-seite.wml"} << Action::Start << "-seite.wml";
+    QTest::newRow("two after --") << QStringList{"--", "a", "b"} << Action::Mistake << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString();
+    QTest::newRow("-h among mistakes") << QStringList{"a", "b", "--foo", "-h"} << Action::Help << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString();
+    QTest::newRow("-V after a page") << QStringList{"seite.wml", "-V"} << Action::Version << QString();
+    QTest::newRow("--help after -- is a page") << QStringList{"--", "--help"} << Action::Start << "--help";
+    QTest::newRow("-v is not the version") << QStringList{"-v"} << Action::Mistake << QString();
+    // Qt takes its own options, with their values, before KELF sees the rest.
+    QTest::newRow("Qt's options and a page")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "seite.wml"} << Action::Start << "seite.wml";
+    QTest::newRow("Qt's options with two dashes or =")
+        << QStringList{"--style", "fusion", "-style=fusion", "-reverse", "seite.wml"} << Action::Start << "seite.wml";
+    QTest::newRow("a Qt option's value that looks like a page")
+        << QStringList{"-stylesheet", "a.qss", "-qwindowtitle", "Titel", "b.wml"} << Action::Start << "b.wml";
+    QTest::newRow("a Qt option without its value") << QStringList{"seite.wml", "-style"} << Action::Mistake
+                                                   << QString();
 }
 
 void OpenPageTest::commandLine()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, valid);
+    QFETCH(CommandLine::Action, action);
     QFETCH(QString, page);
     const CommandLine line = parseCommandLine(QStringList{"kelf"} + arguments);
-    QCOMPARE(line.valid, valid);
+    QCOMPARE(line.action, action);
     QCOMPARE(line.page, page);
 }
 
@@ -404,30 +426,150 @@ void OpenPageTest::startUpOpensTheGivenFile()
     QTRY_COMPARE(QApplication::focusWidget(), program->wap.Display(0));
 }
 
+namespace {
+
+// Runs the program itself, on the offscreen platform or with no display at all.
+struct ProgramRun {
+    bool finished = false;
+    int status = -1;
+    QString out, err;
+};
+
+ProgramRun runProgram(const QStringList &arguments, bool display)
+{
+    QProcess kelf;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    if (display)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kelf.setProcessEnvironment(env);
+    kelf.start(QStringLiteral(KELF_BINARY), arguments);
+    ProgramRun run;
+    run.finished = kelf.waitForFinished(30000);
+    if (!run.finished)
+        kelf.kill();
+    run.status = kelf.exitStatus() == QProcess::NormalExit ? kelf.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(kelf.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(kelf.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
 void OpenPageTest::programRefusesAMistakenCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("two paths") << QStringList{"a.wml", "b.wml"};
-    QTest::newRow("an option of its own") << QStringList{"--foo"};
-    // Qt takes its own options; what is left is still checked.
-    QTest::newRow("Qt's options, then two paths") << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"};
-    QTest::newRow("Qt's option, then an unknown one") << QStringList{"-style", "fusion", "--foo"};
+    QTest::addColumn<bool>("display");
+    for (const bool display : {true, false}) {
+        const QByteArray where = display ? "offscreen: " : "no display: ";
+        QTest::newRow(where + "two paths") << QStringList{"a.wml", "b.wml"} << display;
+        QTest::newRow(where + "an option of its own") << QStringList{"--foo"} << display;
+        // Qt takes its own options; what is left is still checked.
+        QTest::newRow(where + "Qt's options, then two paths")
+            << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"} << display;
+        QTest::newRow(where + "Qt's option, then an unknown one") << QStringList{"-style", "fusion", "--foo"} << display;
+    }
 }
 
 void OpenPageTest::programRefusesAMistakenCommandLine()
 {
     QFETCH(QStringList, arguments);
-    QProcess kelf;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    kelf.setProcessEnvironment(env);
-    kelf.start(QStringLiteral(KELF_BINARY), arguments);
-    QVERIFY2(kelf.waitForFinished(30000), "the program did not end");
-    QCOMPARE(kelf.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelf.exitCode(), 2);
-    const QStringList lines = QString::fromLocal8Bit(kelf.readAllStandardError()).split(QLatin1Char('\n'));
-    QVERIFY2(lines.contains(QStringLiteral("Aufruf: kelf [DATEI]")), qPrintable(lines.join(QLatin1Char('|'))));
-    QVERIFY(kelf.readAllStandardOutput().isEmpty());
+    QFETCH(bool, display);
+    const ProgramRun run = runProgram(arguments, display);
+    QVERIFY2(run.finished, "the program did not end");
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, QStringLiteral("Aufruf: kelf [DATEI]\n"));
+    QCOMPARE(run.out, QString());
+}
+
+void OpenPageTest::programAnswersHelpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    for (const char *help : {"--help", "-h"})
+        QTest::newRow(help) << QStringList{help} << "Aufruf: kelf [DATEI]";
+    QTest::newRow("--help with a mistake") << QStringList{"a", "b", "--help"} << "Aufruf: kelf [DATEI]";
+    for (const char *version : {"--version", "-V"})
+        QTest::newRow(version) << QStringList{version} << "kelf " KELF_VERSION;
+}
+
+void OpenPageTest::programAnswersHelpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    // As in a terminal over ssh or a build chroot: no display at all.
+    const ProgramRun run = runProgram(arguments, false);
+    QVERIFY2(run.finished, "the program did not end");
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), firstLine);
+    QVERIFY(run.out.endsWith(QLatin1Char('\n')));
+    if (firstLine.startsWith(QLatin1String("Aufruf"))) {
+        QVERIFY2(run.out.contains(QLatin1String("DATEI ist eine WML-Seite")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QLatin1String("--version")), qPrintable(run.out));
+    } else {
+        QCOMPARE(lines.size(), 2);
+    }
+}
+
+void OpenPageTest::programWithoutADisplaySaysSo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(samplePage()));
+    for (const QStringList &arguments : {QStringList{}, QStringList{path}, QStringList{"-platform", "xcb"}}) {
+        const ProgramRun run = runProgram(arguments, false);
+        QVERIFY2(run.finished, "the program did not end");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: weder DISPLAY "
+                                         "noch WAYLAND_DISPLAY ist gesetzt.\n"));
+        QCOMPARE(run.out, QString());
+    }
+}
+
+void OpenPageTest::displayNeeded_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+    QTest::newRow("DISPLAY") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("WAYLAND_DISPLAY") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("DISPLAY empty") << QStringList{} << QStringList{"DISPLAY="} << true;
+    QTest::newRow("-display") << QStringList{"-display", ":1"} << QStringList{} << false;
+    QTest::newRow("xcb asked for") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
+    QTest::newRow("wayland, then xcb") << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"} << true;
+    QTest::newRow("offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("offscreen with options")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen:configfile=/tmp/s.json"} << false;
+    QTest::newRow("minimal") << QStringList{} << QStringList{"QT_QPA_PLATFORM=minimal"} << false;
+    QTest::newRow("vnc") << QStringList{} << QStringList{"QT_QPA_PLATFORM=vnc:size=800x600"} << false;
+    QTest::newRow("xcb, else eglfs") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb;eglfs"} << false;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
+    QTest::newRow("--platform over the variable")
+        << QStringList{"--platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+    QTest::newRow("a page named like the option after --")
+        << QStringList{"--", "-platform"} << QStringList{} << true;
+}
+
+void OpenPageTest::displayNeeded()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, refused);
+    QProcessEnvironment env;
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    const std::optional<QString> missing = missingDisplay(QStringList{"kelf"} + arguments, env);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QCOMPARE(missing.has_value(), refused);
+#else
+    // Elsewhere the system itself is the display.
+    QVERIFY(!missing);
+    Q_UNUSED(refused);
+#endif
 }
 
 KELF_TEST_MAIN(OpenPageTest)

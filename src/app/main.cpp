@@ -6,16 +6,46 @@
 
 #include <cstdio>
 
+namespace {
+
+int print(std::FILE *stream, const QString &text, int status)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // Qt takes its own options (-platform, -style and the like) out first.
+    // Decided before Qt starts: these need no display, and without one Qt
+    // would abort.
+    const QStringList arguments = kelf::programArguments(argc, argv);
+    kelf::CommandLine line = kelf::parseCommandLine(arguments);
+    switch (line.action) {
+    case kelf::CommandLine::Action::Help:
+        return print(stdout, kelf::helpText(), 0);
+    case kelf::CommandLine::Action::Version:
+        return print(stdout, kelf::versionText(), 0);
+    case kelf::CommandLine::Action::Mistake:
+        return print(stderr, kelf::kUsage + QLatin1Char('\n'), kelf::kUsageExitCode);
+    case kelf::CommandLine::Action::Start:
+        break;
+    }
+    if (const auto missing = kelf::missingDisplay(arguments, QProcessEnvironment::systemEnvironment()))
+        return print(stderr, *missing + QLatin1Char('\n'), kelf::kNoDisplayExitCode);
+
+    // The window's class on X and its application id on Wayland: docks
+    // match both to the desktop entry and show KELF's icon.
+    QCoreApplication::setApplicationName(QStringLiteral("kelf"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelf"));
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(KELF_VERSION));
-    const kelf::CommandLine line = kelf::parseCommandLine(QCoreApplication::arguments());
-    if (!line.valid) {
-        std::fprintf(stderr, "%s\n", kelf::kUsage.toLocal8Bit().constData());
-        return kelf::kUsageExitCode;
-    }
+#ifdef Q_OS_WIN
+    // There the bytes of argv are in the ANSI code page; Qt has the command
+    // line in full.
+    line = kelf::parseCommandLine(QCoreApplication::arguments());
+#endif
     const auto program = kelf::startProgram(app, line.page);
     return app.exec();
 }

@@ -5,13 +5,78 @@
 #include "app/german.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace kelf {
+
+namespace {
+
+// Qt's own options, which QApplication takes out of the command line: those
+// that take the next argument, those that stand alone, and those that carry
+// their value after "=". Each may also be written with two dashes. The
+// options of the X platform are passed over whatever the platform, so that
+// a command line means the same everywhere.
+const char *const kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "style", "stylesheet", "qmljsdebugger",
+    "display", "name", "visual",
+};
+const char *const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb", "qdevel", "qdebug"};
+const char *const kQtOptionsWithEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The option's name without its dashes ("-style" and "--style" alike).
+QString optionName(const QString &argument)
+{
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+bool isAmong(const QString &name, const char *const *begin, const char *const *end)
+{
+    return std::any_of(begin, end, [&](const char *option) { return name == QLatin1String(option); });
+}
+
+// How many arguments a Qt option at index takes: 0 when it is not one.
+int qtOptionLength(const QStringList &arguments, qsizetype index)
+{
+    const QString name = optionName(arguments.at(index));
+    if (isAmong(name, std::begin(kQtFlags), std::end(kQtFlags)))
+        return 1;
+    if (std::any_of(std::begin(kQtOptionsWithEquals), std::end(kQtOptionsWithEquals),
+                    [&](const char *option) { return name.startsWith(QLatin1String(option)); }))
+        return 1;
+    if (isAmong(name, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue)) &&
+        index + 1 < arguments.size())
+        return 2;
+    return 0;
+}
+
+// The value of Qt's option name (-platform, -display) where it is given;
+// the last one counts, as with Qt.
+std::optional<QString> qtOptionValue(const QStringList &arguments, const char *name)
+{
+    std::optional<QString> value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2)
+            continue;
+        const int length = qtOptionLength(arguments, i);
+        if (length == 2 && optionName(argument) == QLatin1String(name))
+            value = arguments.at(i + 1);
+        if (length > 0)
+            i += length - 1;
+    }
+    return value;
+}
+
+} // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine line;
     bool optionsEnd = false;
+    bool mistaken = false;
     int paths = 0;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -19,13 +84,78 @@ CommandLine parseCommandLine(const QStringList &arguments)
             optionsEnd = true;
             continue;
         }
-        if (!optionsEnd && argument.startsWith(QLatin1Char('-')))
-            return {false, {}};
+        if (!optionsEnd && argument.startsWith(QLatin1Char('-'))) {
+            // Help and version win over anything else on the line.
+            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+                return {CommandLine::Action::Help, {}};
+            if (argument == QLatin1String("-V") || argument == QLatin1String("--version"))
+                return {CommandLine::Action::Version, {}};
+            const int length = argument.size() > 1 ? qtOptionLength(arguments, i) : 0;
+            if (length == 0)
+                mistaken = true;
+            else
+                i += length - 1;
+            continue;
+        }
         if (++paths > 1)
-            return {false, {}};
+            mistaken = true;
         line.page = argument;
     }
+    if (mistaken)
+        return {CommandLine::Action::Mistake, {}};
     return line;
+}
+
+QStringList programArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
+QString helpText()
+{
+    return kUsage + QStringLiteral("\n"
+                                   "KELF schreibt einseitige WML-Seiten für WAP-Handys in einem nachgebildeten\n"
+                                   "Handy-Display; DATEI ist eine WML-Seite, die KELF öffnet, oder eine neue\n"
+                                   "Datei in einem vorhandenen Ordner, die Schreiben anlegt.\n"
+                                   "\n"
+                                   "  -h, --help     zeigt diese Hilfe und endet\n"
+                                   "  -V, --version  zeigt die Version und endet\n");
+}
+
+QString versionText() { return QStringLiteral("kelf " KELF_VERSION "\n"); }
+
+std::optional<QString> missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) {
+        if (!environment.value(QString::fromLatin1(variable)).isEmpty())
+            return std::nullopt;
+    }
+    if (qtOptionValue(arguments, "display"))
+        return std::nullopt;
+    // The platform asked for, as Qt reads it: the option over the variable;
+    // a list is tried in order, each name may carry options after ":".
+    QString platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (const std::optional<QString> option = qtOptionValue(arguments, "platform"))
+        platforms = *option;
+    const QStringList names = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const bool needsWindowSystem =
+        names.isEmpty() || std::all_of(names.begin(), names.end(), [](const QString &entry) {
+            const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+            return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+        });
+    if (!needsWindowSystem)
+        return std::nullopt;
+    return QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: weder DISPLAY noch "
+                          "WAYLAND_DISPLAY ist gesetzt.");
+#else
+    Q_UNUSED(arguments);
+    Q_UNUSED(environment);
+    return std::nullopt;
+#endif
 }
 
 std::unique_ptr<Program> startProgram(QApplication &app, const QString &page)

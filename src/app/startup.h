@@ -6,9 +6,11 @@
 #include "mainwindow/wap.h"
 #include "toolkit/dialogs.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QApplication;
 
@@ -20,18 +22,37 @@ struct Program {
     Wap wap{dialogs};
 };
 
-// What the command line asks for, once Qt has taken its own options: at
-// most one page to open. Any other option, or a second path, is a mistake.
+// What the command line asks for. It is read before Qt starts, so that
+// --help, --version and a mistake are answered without a display; Qt's own
+// options (-platform, -style and the like) are passed over. Besides them it
+// takes at most one page to open; any other option, or a second path, is a
+// mistake.
 struct CommandLine {
-    bool valid = true;
+    enum class Action { Start, Help, Version, Mistake };
+    Action action = Action::Start;
     QString page; // empty: start with an empty page
 };
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// The program's arguments as the file system spells their names.
+QStringList programArguments(int argc, char *argv[]);
 
 // Printed on stderr for a mistaken command line; the program then ends
 // with kUsageExitCode.
 inline const QString kUsage = QStringLiteral("Aufruf: kelf [DATEI]");
 constexpr int kUsageExitCode = 2;
+
+// What --help prints on stdout: the usage line, what KELF does and what
+// the file may be, and the options.
+QString helpText();
+// What --version prints: the program's name and version.
+QString versionText();
+
+// Where Qt would need a window system and none is named (no DISPLAY, no
+// WAYLAND_DISPLAY), the German line that says so; nothing where a display
+// is there or the platform needs none (offscreen, minimal, vnc, eglfs ...).
+std::optional<QString> missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment);
+constexpr int kNoDisplayExitCode = 1;
 
 // Start-up: the German interface, then the main window, shown and active
 // with the caret in the first display line, and the page from the command
