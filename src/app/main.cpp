@@ -8,9 +8,10 @@
 
 namespace {
 
+// Prints text and a line end.
 int print(std::FILE *stream, const QString &text, int status)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     return status;
 }
 
@@ -28,12 +29,12 @@ int main(int argc, char *argv[])
     case kelf::CommandLine::Action::Version:
         return print(stdout, kelf::versionText(), 0);
     case kelf::CommandLine::Action::Mistake:
-        return print(stderr, kelf::kUsage + QLatin1Char('\n'), kelf::kUsageExitCode);
+        return print(stderr, kelf::kUsage, kelf::kUsageExitCode);
     case kelf::CommandLine::Action::Start:
         break;
     }
     if (const auto missing = kelf::missingDisplay(arguments, QProcessEnvironment::systemEnvironment()))
-        return print(stderr, *missing + QLatin1Char('\n'), kelf::kNoDisplayExitCode);
+        return print(stderr, *missing, kelf::kNoDisplayExitCode);
 
     // The window's class on X and its application id on Wayland: docks
     // match both to the desktop entry and show KELF's icon.

@@ -122,10 +122,10 @@ QString helpText()
                                    "Datei in einem vorhandenen Ordner, die Schreiben anlegt.\n"
                                    "\n"
                                    "  -h, --help     zeigt diese Hilfe und endet\n"
-                                   "  -V, --version  zeigt die Version und endet\n");
+                                   "  -V, --version  zeigt die Version und endet");
 }
 
-QString versionText() { return QStringLiteral("kelf " KELF_VERSION "\n"); }
+QString versionText() { return QStringLiteral("kelf " KELF_VERSION); }
 
 std::optional<QString> missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment)
 {

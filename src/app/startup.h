@@ -43,7 +43,7 @@ inline const QString kUsage = QStringLiteral("Aufruf: kelf [DATEI]");
 constexpr int kUsageExitCode = 2;
 
 // What --help prints on stdout: the usage line, what KELF does and what
-// the file may be, and the options.
+// the file may be, and the options; without the last line end.
 QString helpText();
 // What --version prints: the program's name and version.
 QString versionText();
