@@ -44,6 +44,8 @@ source=$(cd "$here/.." && pwd)
 . "$source/scripts/flags.sh"
 SOURCE_DATE_EPOCH=$(kelf_source_date_epoch "$source")
 export SOURCE_DATE_EPOCH
+# CPack makes the parent folders with the umask, as package.sh knows.
+umask 022
 (cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/kelf_*.deb)
 dpkg-deb -x "$deb" "$work/root"
