@@ -9,6 +9,12 @@
 //   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
 //                                  file named .kelf-* appends "call mode"
 //                                  (the mode the file has before the call)
+//   KELF_SWAP_AFTER_REALPATH=link|file
+//                                  once realpath has resolved a *.wml, that
+//                                  file moves to <name>.moved and its name
+//                                  is given to a symbolic link to it, or to
+//                                  a new file holding "other": another
+//                                  program's doing between two steps
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -106,6 +112,35 @@ ssize_t write(int fd, const void *bytes, size_t count)
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
     logTemporary("write", fd);
     return real(fd, bytes, count);
+}
+
+char *realpath(const char *path, char *resolved)
+{
+    static const auto real = next<char *(*)(const char *, char *)>("realpath");
+    char *result = real(path, resolved);
+    const char *swap = std::getenv("KELF_SWAP_AFTER_REALPATH");
+    static bool swapped = false;
+    if (!result || !swap || swapped)
+        return result;
+    const std::string name = result;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".wml") != 0)
+        return result;
+    swapped = true;
+    const std::string moved = name + ".moved";
+    if (rename(name.c_str(), moved.c_str()) != 0)
+        return result;
+    if (std::strcmp(swap, "link") == 0) {
+        if (symlink(moved.c_str(), name.c_str()) != 0)
+            return result;
+    } else {
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+            realWrite(fd, "other", 5);
+            close(fd);
+        }
+    }
+    return result;
 }
 
 ssize_t read(int fd, void *bytes, size_t count)

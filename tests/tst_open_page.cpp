@@ -17,7 +17,10 @@
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace kelf;
@@ -118,6 +121,7 @@ private slots:
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void openedPageIsWrittenBackEdited();
+    void nameThatIsNotUtf8OpensAndIsWrittenBack();
     void dropOpensOneLocalWmlFile_data();
     void dropOpensOneLocalWmlFile();
     void dragOfOtherThingsIsRefused_data();
@@ -242,6 +246,61 @@ void OpenPageTest::openedPageIsWrittenBackEdited()
     Page edited = samplePage();
     edited[1].text += QLatin1Char('!');
     QCOMPARE(test::readFile(path), pageDocument(edited));
+}
+
+void OpenPageTest::nameThatIsNotUtf8OpensAndIsWrittenBack()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    // "größe.wml" as a Latin-1 system names it: bytes that are no UTF-8.
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    {
+        QFile file;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(pageDocument(samplePage())), pageDocument(samplePage()).size());
+    }
+    // QTemporaryDir cannot remove it.
+    const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+    QByteArray program("kelf");
+    QByteArray argument = name;
+    char *argv[] = {program.data(), argument.data(), nullptr};
+    const CommandLine line = parseCommandLine(programArguments(2, argv));
+    QVERIFY(line.action == CommandLine::Action::Start);
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QVERIFY2(w.wap->openPage(line.page), qPrintable(w.dialogs.calls.isEmpty() ? QString() : w.dialogs.calls[0].text));
+    QCOMPARE(shownPage(*w.wap), describe(samplePage()));
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    QTest::keyClick(w.wap->Display(1), Qt::Key_End);
+    test::type(QStringLiteral("!"), w.wap.get());
+    w.dialogs.answers = {true};
+    QTest::keyClick(w.wap->focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), 1);
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+
+    // The same file has the edited page; no file of another name appeared.
+    Page edited = samplePage();
+    edited[1].text += QLatin1Char('!');
+    QFile file;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QVERIFY(file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.readAll(), pageDocument(edited));
+    // Qt's folder listing skips such a name; the system's does not.
+    QStringList names;
+    if (DIR *folder = ::opendir(QFile::encodeName(dir.path()).constData())) {
+        while (const dirent *entry = ::readdir(folder))
+            names << QString::fromLatin1(QByteArray(entry->d_name).toHex());
+        ::closedir(folder);
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"2e", "2e2e", QString::fromLatin1(QByteArray("gr\xfc\xdf" "e.wml").toHex())}));
+#endif
 }
 
 void OpenPageTest::dropOpensOneLocalWmlFile_data()

@@ -9,13 +9,20 @@
 
 #include <QFile>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 #endif
 
 using namespace kelf;
@@ -90,6 +97,10 @@ private slots:
     void fileProblems_data();
     void fileProblems();
     void largeFileIsRefusedUnread();
+    void devicesAreNeverOpened_data();
+    void devicesAreNeverOpened();
+    void tooManyOpenFiles();
+    void readFailureHasAGermanReason();
     void writtenFileOpensAndStaysUnchanged();
     void refusalNamesTheFile();
 };
@@ -385,6 +396,7 @@ void PageReaderTest::fileProblems_data()
         QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
     QTest::newRow("pipe") << "pipe" << notRegular;
     QTest::newRow("device") << "device" << notRegular;
+    QTest::newRow("terminal") << "terminal" << notRegular;
     QTest::newRow("link loop") << "link loop" << "Der Pfad führt über zu viele symbolische Verknüpfungen.";
     QTest::newRow("one byte over 64 KiB") << "65537" << "Sie ist größer als 64 KiB.";
 }
@@ -404,7 +416,8 @@ void PageReaderTest::fileProblems()
     } else if (kind == QLatin1String("65537")) {
         test::writeFile(path, QByteArray(65537, ' '));
     } else if (kind == QLatin1String("no permission") || kind == QLatin1String("pipe") ||
-               kind == QLatin1String("device") || kind == QLatin1String("link loop")) {
+               kind == QLatin1String("device") || kind == QLatin1String("terminal") ||
+               kind == QLatin1String("link loop")) {
 #ifdef Q_OS_UNIX
         if (kind == QLatin1String("no permission")) {
             if (geteuid() == 0)
@@ -416,6 +429,8 @@ void PageReaderTest::fileProblems()
         } else if (kind == QLatin1String("pipe")) {
             // Nobody writes into it: opening it for reading must not wait.
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("terminal")) {
+            path = QStringLiteral("/dev/ptmx");
         } else {
             path = QStringLiteral("/dev/zero");
         }
@@ -457,6 +472,107 @@ void PageReaderTest::largeFileIsRefusedUnread()
     QVERIFY2(read.bytes, qPrintable(read.reason));
     QCOMPARE(*read.bytes, bytes);
     QVERIFY(openPageFile(limit).page);
+}
+
+void PageReaderTest::devicesAreNeverOpened_data()
+{
+    QTest::addColumn<QString>("path");
+    // Opening the first makes a new terminal; a serial line may hang up a
+    // modem or wait for a carrier; a pipe waits for a writer.
+    QTest::newRow("terminal multiplexer") << "/dev/ptmx";
+    QTest::newRow("serial line") << "/dev/ttyS0";
+    QTest::newRow("controlling terminal") << "/dev/tty";
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void PageReaderTest::devicesAreNeverOpened()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("traced with strace");
+#else
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    if (path == QLatin1String("pipe")) {
+        path = dir.filePath(QStringLiteral("pipe.wml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        QSKIP(qPrintable(path + QStringLiteral(" does not exist here")));
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (scripts/setup.sh installs it)");
+    const QString log = dir.filePath(QStringLiteral("trace.log"));
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.start(strace, {"-f", "-o", log, "-e", "trace=open,openat,openat2,creat", QStringLiteral(WRITE_PROBE),
+                         QStringLiteral("--read"), path});
+    QVERIFY2(probe.waitForFinished(30000), "the probe did not end");
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    if (probe.exitCode() != 1 && errors.contains(QLatin1String("ptrace")))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + errors));
+    QCOMPARE(output, QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine "
+                                    "benannte Pipe."));
+    const QString trace = QString::fromUtf8(test::readFile(log));
+    QVERIFY2(trace.contains(QLatin1String("open")), qPrintable(trace)); // the trace saw the probe start
+    QVERIFY2(!trace.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(trace));
+#endif
+}
+
+void PageReaderTest::tooManyOpenFiles()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a limit of open files is POSIX");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(Page{}));
+    // Every descriptor under a lowered limit taken, as in a program that
+    // leaks them; given back before anything is compared.
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        taken.push_back(fd);
+    const int error = errno;
+    const FileBytes file = readPageFile(path);
+    for (const int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(error, EMFILE);
+    QVERIFY(!file.bytes);
+    QCOMPARE(file.reason, QStringLiteral("KELF hat zu viele Dateien gleichzeitig geöffnet."));
+    QVERIFY(readPageFile(path).bytes);
+#endif
+}
+
+void PageReaderTest::readFailureHasAGermanReason()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to make the read fail");
+#else
+    // A disk that fails under the file: open and stat work, the read does not.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(Page{}));
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("KELF_FAIL_READ"), QString::number(EIO));
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(WRITE_PROBE), {QStringLiteral("--read"), path});
+    QVERIFY2(probe.waitForFinished(30000), "the probe did not end");
+    QCOMPARE(QString::fromUtf8(probe.readAll()).trimmed(),
+             QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten."));
+    QCOMPARE(probe.exitCode(), 1);
+#endif
 }
 
 void PageReaderTest::writtenFileOpensAndStaysUnchanged()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "files/bounded_read.h"
 #include "files/file_errors.h"
+#include "files/file_names.h"
 #include "files/safe_replace.h"
 #include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
@@ -126,13 +128,15 @@ ProbeRun runProbe(const QString &program, const QStringList &arguments, std::fun
     return run;
 }
 
-// The writer as an ordinary user (12345) in a folder all may write.
-ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target)
+// The writer as an ordinary user (12345, group 12345) in a folder all may
+// write, belonging to the group extra as well where it is given.
+ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target, gid_t extra = 0)
 {
     if (!QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)))
         return {};
-    return runProbe(QStringLiteral(WRITE_PROBE), {target}, [] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0)
+    return runProbe(QStringLiteral(WRITE_PROBE), {target}, [extra] {
+        const gid_t groups[] = {extra};
+        if (::setgroups(extra ? 1 : 0, groups) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0)
             ::_exit(3);
     });
 }
@@ -147,11 +151,21 @@ QProcessEnvironment withShim(std::initializer_list<std::pair<const char *, QStri
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+    // A sanitizer's runtime wants to come first; the shim is no concern of it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
     for (const auto &[name, value] : variables)
         environment.insert(QString::fromLatin1(name), value);
     return environment;
 }
 #endif
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_mode = 0;
+    return status;
+}
 
 QString describe(const ProbeRun &run)
 {
@@ -174,6 +188,8 @@ private slots:
     void replacesLongerFileWhole();
     void writingTwiceGivesTheSameFile();
     void pathIsUsedUnchanged();
+    void namesKeepTheirBytes_data();
+    void namesKeepTheirBytes();
     void badPathsTouchNothing_data();
     void badPathsTouchNothing();
     void readOnlyFileSurvives();
@@ -195,6 +211,18 @@ private slots:
     void folderIsSyncedAfterTheRename();
     void folderSyncFailureHasItsOwnWarning_data();
     void folderSyncFailureHasItsOwnWarning();
+    void symbolicLinkStaysALink_data();
+    void symbolicLinkStaysALink();
+    void anotherHardLinkKeepsTheOldContent();
+    void groupIsKeptForAMember_data();
+    void groupIsKeptForAMember();
+    void temporaryFileIsPrivateUntilItsModeIsSet();
+    void ownerThatCannotBeKeptStillWrites_data();
+    void ownerThatCannotBeKeptStillWrites();
+    void ownFileIsNotGivenAway();
+    void insideAUserNamespace();
+    void fileSwappedMeanwhileIsRefused_data();
+    void fileSwappedMeanwhileIsRefused();
 
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
@@ -250,6 +278,48 @@ void PageWriterTest::pathIsUsedUnchanged()
     QVERIFY(!QFile::exists(path(" blank at both ends .wml")));
 }
 
+void PageWriterTest::namesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("text"); // empty: not UTF-8, no text to compare with
+    QTest::newRow("UTF-8") << QByteArray("grüße.wml") << QStringLiteral("grüße.wml");
+    QTest::newRow("UTF-8 beyond 16 bits") << QByteArray("\xf0\x9f\x98\x80.wml") << QString::fromUtf8("\xf0\x9f\x98\x80.wml");
+    QTest::newRow("Latin-1") << QByteArray("gr\xfc\xdf" "e.wml") << QString();
+    QTest::newRow("Latin-1 beside UTF-8") << QByteArray("\xc3\xa4\xe4.wml") << QString();
+    QTest::newRow("cut-off sequence") << QByteArray("a\xe2\x82.wml") << QString();
+    QTest::newRow("overlong NUL") << QByteArray("a\xc0\x80.wml") << QString();
+    QTest::newRow("encoded surrogate") << QByteArray("a\xed\xa0\x80.wml") << QString();
+    QTest::newRow("above U+10FFFF") << QByteArray("a\xf4\x90\x80\x80.wml") << QString();
+    QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf\xff.wml") << QString();
+}
+
+void PageWriterTest::namesKeepTheirBytes()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    QFETCH(QByteArray, name);
+    QFETCH(QString, text);
+    const QString decoded = decodeFileName(name);
+    if (!text.isEmpty())
+        QCOMPARE(decoded, text);
+    QCOMPARE(encodeFileName(decoded), std::optional<QByteArray>(name));
+
+    // Written under exactly these bytes, and read back from them.
+    const QString path = decodeFileName(QFile::encodeName(dir_->path()) + '/' + name);
+    const QByteArray bytes = QFile::encodeName(dir_->path()) + '/' + name;
+    const auto removeIt = qScopeGuard([&] { ::unlink(bytes.constData()); }); // QTemporaryDir cannot
+    const WriteResult r = replaceFile(path, pageDocument(Page{}));
+    QVERIFY2(written(r), qPrintable(r.reason));
+    struct stat status {};
+    QCOMPARE(::stat(bytes.constData(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    const FileBytes read = readPageFile(path);
+    QVERIFY2(read.bytes, qPrintable(read.reason));
+    QCOMPARE(*read.bytes, pageDocument(Page{}));
+#endif
+}
+
 void PageWriterTest::badPathsTouchNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -269,6 +339,11 @@ void PageWriterTest::badPathsTouchNothing_data()
                                     << QStringLiteral(
                                            "Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
 #ifdef Q_OS_UNIX
+    // Bytes that stand for themselves but together spell "ä": the name
+    // would be another file's.
+    QTest::newRow("escaped bytes that are UTF-8")
+        << QStringLiteral("seite") + QChar(0xDCC3) + QChar(0xDCA4) + QStringLiteral(".wml")
+        << QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
     QTest::newRow("link loop") << QStringLiteral("loop") << reasonForError(ELOOP);
     QTest::newRow("dangling link") << QStringLiteral("dangling")
                                    << QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
@@ -358,6 +433,8 @@ void PageWriterTest::reasonsAreGerman_data()
     QTest::newRow("EFBIG") << EFBIG << QStringLiteral("Die Datei würde größer, als das System erlaubt.");
     QTest::newRow("EIO") << EIO
                          << QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    QTest::newRow("EMFILE") << EMFILE << QStringLiteral("KELF hat zu viele Dateien gleichzeitig geöffnet.");
+    QTest::newRow("ENFILE") << ENFILE << QStringLiteral("Im System sind zu viele Dateien gleichzeitig geöffnet.");
     QTest::newRow("EBUSY") << EBUSY << QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
 }
 
@@ -654,6 +731,274 @@ void PageWriterTest::folderSyncFailureHasItsOwnWarning()
     QCOMPARE(lines[3], QStringLiteral("Fällt jetzt der Strom aus oder stürzt das System ab, kann die Datei wieder "
                                       "die alte Fassung enthalten."));
     QVERIFY(!run.output.contains(QStringLiteral("nicht geschrieben werden")));
+#endif
+}
+
+void PageWriterTest::symbolicLinkStaysALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("pointsTo");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("beside it") << "seite.wml" << "ziel.wml" << "ziel.wml";
+    QTest::newRow("into another folder") << "seite.wml" << "andere/ziel.wml" << "andere/ziel.wml";
+    QTest::newRow("from another folder, relative") << "andere/seite.wml" << "../ziel.wml" << "ziel.wml";
+    QTest::newRow("through a second link") << "seite.wml" << "mitte.wml" << "andere/ziel.wml";
+}
+
+void PageWriterTest::symbolicLinkStaysALink()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links are POSIX here");
+#else
+    QFETCH(QString, link);
+    QFETCH(QString, pointsTo);
+    QFETCH(QString, target);
+    QVERIFY(QDir(dir_->path()).mkdir("andere"));
+    writeFile(path(target), "the old page");
+    QCOMPARE(::symlink(QFile::encodeName(pointsTo).constData(), QFile::encodeName(path(link)).constData()), 0);
+    if (pointsTo == QLatin1String("mitte.wml"))
+        QCOMPARE(::symlink(QFile::encodeName(path(target)).constData(), QFile::encodeName(path(pointsTo)).constData()),
+                 0);
+    // folderSnapshot follows links: each name on the way to the target shows
+    // the page afterwards, every other entry what it showed before.
+    auto expected = folderSnapshot(dir_->path());
+    for (const QString &name : {link, target})
+        expected[path(name)] = pageDocument(Page{});
+    if (expected.contains(path("mitte.wml")))
+        expected[path("mitte.wml")] = pageDocument(Page{});
+
+    const WriteResult r = replaceFile(path(link), pageDocument(Page{}));
+    QVERIFY2(written(r), qPrintable(r.reason));
+    QCOMPARE(folderSnapshot(dir_->path()), expected);
+    QVERIFY(S_ISLNK(statusOf(path(link)).st_mode));
+    char stored[4096] = {};
+    QVERIFY(::readlink(QFile::encodeName(path(link)).constData(), stored, sizeof stored - 1) > 0);
+    QCOMPARE(QFile::decodeName(stored), pointsTo);
+    QVERIFY(S_ISREG(statusOf(path(target)).st_mode));
+    QCOMPARE(readFile(path(target)), pageDocument(Page{}));
+    // No temporary file is left in either folder.
+    QCOMPARE(entries(path("andere")).filter(QStringLiteral(".kelf-")), QStringList());
+    QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
+#endif
+}
+
+void PageWriterTest::anotherHardLinkKeepsTheOldContent()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("hard links are POSIX here");
+#else
+    writeFile(path("seite.wml"), "the old page");
+    QCOMPARE(::link(QFile::encodeName(path("seite.wml")).constData(), QFile::encodeName(path("kopie.wml")).constData()),
+             0);
+    const WriteResult r = replaceFile(path("seite.wml"), pageDocument(Page{}));
+    QVERIFY2(written(r), qPrintable(r.reason));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(readFile(path("kopie.wml")), QByteArray("the old page"));
+    QCOMPARE(int(statusOf(path("kopie.wml")).st_nlink), 1);
+    QCOMPARE(int(statusOf(path("seite.wml")).st_nlink), 1);
+#endif
+}
+
+void PageWriterTest::groupIsKeptForAMember_data()
+{
+    QTest::addColumn<int>("oldOwner");
+    QTest::addColumn<int>("extraGroup");
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("group");
+    // The superuser's file in group 12346, which all may write; the writer
+    // is user 12345 of group 12345.
+    QTest::newRow("member of the group") << 0 << 12346 << 12345 << 12346;
+    QTest::newRow("not a member") << 0 << 0 << 12345 << 12345;
+    QTest::newRow("not a member, another group") << 0 << 12347 << 12345 << 12345;
+    QTest::newRow("own file in a group of theirs") << 12345 << 12346 << 12345 << 12346;
+}
+
+void PageWriterTest::groupIsKeptForAMember()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("owners are POSIX");
+#else
+    QFETCH(int, oldOwner);
+    QFETCH(int, extraGroup);
+    QFETCH(int, owner);
+    QFETCH(int, group);
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to become another user");
+    const QByteArray file = QFile::encodeName(path("seite.wml"));
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chown(file.constData(), uid_t(oldOwner), 12346), 0);
+    QCOMPARE(::chmod(file.constData(), 0666), 0);
+    const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"), gid_t(extraGroup));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    const struct stat status = statusOf(path("seite.wml"));
+    QCOMPARE(int(status.st_uid), owner);
+    QCOMPARE(int(status.st_gid), group);
+    QCOMPARE(int(status.st_mode & 07777), 0666);
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::temporaryFileIsPrivateUntilItsModeIsSet()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to watch the temporary file");
+#else
+    // Readable by all in the end; while the page goes in, no one but the
+    // writer may open the temporary file.
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chmod(QFile::encodeName(path("seite.wml")).constData(), 0644), 0);
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("calls.log"));
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, [] { ::umask(022); },
+                                  withShim({{"KELF_TEMPORARY_LOG", log}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QCOMPARE(int(statusOf(path("seite.wml")).st_mode & 07777), 0644);
+
+    const QStringList calls = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype chmod = calls.indexOf(QRegularExpression(QStringLiteral("fchmod .*")));
+    QVERIFY2(chmod > 0, qPrintable(calls.join(QLatin1Char('|'))));
+    QVERIFY2(calls.mid(0, chmod).filter(QRegularExpression(QStringLiteral("^write "))).size() > 0,
+             qPrintable(calls.join(QLatin1Char('|'))));
+    for (qsizetype i = 0; i <= chmod; ++i)
+        QVERIFY2(calls[i].endsWith(QLatin1String(" 0600")), qPrintable(calls.join(QLatin1Char('|'))));
+#endif
+}
+
+void PageWriterTest::ownerThatCannotBeKeptStillWrites_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("writes");
+    QTest::newRow("EPERM") << EPERM << true;
+    QTest::newRow("EINVAL, an owner without an id in a user namespace") << EINVAL << true;
+    QTest::newRow("ENOTSUP") << ENOTSUP << true;
+    if (EOPNOTSUPP != ENOTSUP)
+        QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP << true;
+    QTest::newRow("ENOSYS") << ENOSYS << true;
+    // Anything else is a failing file step like any other.
+    QTest::newRow("EIO") << EIO << false;
+}
+
+void PageWriterTest::ownerThatCannotBeKeptStillWrites()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to make fchown fail");
+#else
+    QFETCH(int, error);
+    QFETCH(bool, writes);
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to give the old file to another user");
+    // Another owner than the writer's, so that the writer tries to keep it.
+    const QByteArray file = QFile::encodeName(path("seite.wml"));
+    writeFile(path("seite.wml"), "old");
+    const uid_t other = 12345;
+    QCOMPARE(::chown(file.constData(), other, 12346), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);
+    const auto before = folderSnapshot(dir_->path());
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
+                                  withShim({{"KELF_FAIL_FCHOWN", QString::number(error)}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    if (!writes) {
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.output, reasonForError(error));
+        QCOMPARE(folderSnapshot(dir_->path()), before);
+        QCOMPARE(int(statusOf(path("seite.wml")).st_uid), int(other));
+        return;
+    }
+    QCOMPARE(run.output, QStringLiteral("ok"));
+    // The page is in the file, which is the writer's now; the mode is kept.
+    const struct stat status = statusOf(path("seite.wml"));
+    QCOMPARE(status.st_uid, geteuid());
+    QCOMPARE(status.st_gid, getegid());
+    QCOMPARE(int(status.st_mode & 07777), 0640);
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::ownFileIsNotGivenAway()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to make fchown fail");
+#else
+    // The writer's own file in the writer's group: the new file has both
+    // already, so nothing is asked, and an fchown that would fail does no
+    // harm.
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chmod(QFile::encodeName(path("seite.wml")).constData(), 0600), 0);
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("calls.log"));
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
+                                  withShim({{"KELF_FAIL_FCHOWN", QString::number(EIO)}, {"KELF_TEMPORARY_LOG", log}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QVERIFY(!QString::fromUtf8(readFile(log)).contains(QLatin1String("fchown")));
+#endif
+}
+
+void PageWriterTest::insideAUserNamespace()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("user namespaces are Linux");
+#else
+    if (geteuid() != 0)
+        QSKIP("needs the superuser to give the old file to a user that the namespace does not map");
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare is not installed (util-linux)");
+    const QStringList inNamespace{QStringLiteral("--user"), QStringLiteral("--map-root-user")};
+    const ProbeRun trial = runProbe(unshare, inNamespace + QStringList{QStringLiteral("true")});
+    if (!trial.finished || trial.code != 0)
+        QSKIP(qPrintable(QStringLiteral("user namespaces are off here: ") + trial.output));
+
+    // As in a rootless container: the file belongs to a user that has no id
+    // inside, so its owner cannot be kept (fchown says EINVAL).
+    const QByteArray file = QFile::encodeName(path("seite.wml"));
+    writeFile(path("seite.wml"), "old");
+    QCOMPARE(::chown(file.constData(), 12345, 12346), 0);
+    QCOMPARE(::chmod(file.constData(), 0666), 0);
+    const ProbeRun run = runProbe(unshare, inNamespace + QStringList{QStringLiteral(WRITE_PROBE), path("seite.wml")});
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QCOMPARE(run.output, QStringLiteral("ok"));
+    const struct stat status = statusOf(path("seite.wml"));
+    QCOMPARE(status.st_uid, geteuid()); // the namespace's root is the superuser outside
+    QCOMPARE(int(status.st_mode & 07777), 0666);
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+#endif
+}
+
+void PageWriterTest::fileSwappedMeanwhileIsRefused_data()
+{
+    QTest::addColumn<QString>("swap");
+    // Between finding the file and asking about it, another program moves
+    // it away and puts a link to it, or another file, in its place.
+    QTest::newRow("for a link to it") << "link";
+    QTest::newRow("for another file") << "file";
+}
+
+void PageWriterTest::fileSwappedMeanwhileIsRefused()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to swap the file between two steps");
+#else
+    QFETCH(QString, swap);
+    writeFile(path("seite.wml"), "the old page");
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
+                                  withShim({{"KELF_SWAP_AFTER_REALPATH", swap}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    QCOMPARE(run.output, QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht."));
+    QCOMPARE(run.code, 1);
+    // Nothing written: the moved file keeps the old page, and what took its
+    // place is as the other program left it.
+    QCOMPARE(readFile(path("seite.wml.moved")), QByteArray("the old page"));
+    if (swap == QLatin1String("link"))
+        QVERIFY(S_ISLNK(statusOf(path("seite.wml")).st_mode));
+    else
+        QCOMPARE(readFile(path("seite.wml")), QByteArray("other"));
+    QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
 #endif
 }
 

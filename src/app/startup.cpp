@@ -3,9 +3,9 @@
 #include "app/startup.h"
 
 #include "app/german.h"
+#include "files/file_names.h"
 
 #include <QApplication>
-#include <QFile>
 
 namespace kelf {
 
@@ -110,7 +110,7 @@ QStringList programArguments(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+        arguments << decodeFileName(QByteArray(argv[i]));
     return arguments;
 }
 

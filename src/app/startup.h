@@ -34,7 +34,9 @@ struct CommandLine {
 };
 CommandLine parseCommandLine(const QStringList &arguments);
 
-// The program's arguments as the file system spells their names.
+// The program's arguments as the file system spells their names: a name
+// that is not UTF-8 keeps its bytes (decodeFileName), so that it names its
+// own file, not one with U+FFFD in its place.
 QStringList programArguments(int argc, char *argv[]);
 
 // Printed on stderr for a mistaken command line; the program then ends

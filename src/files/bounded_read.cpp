@@ -3,6 +3,7 @@
 #include "files/bounded_read.h"
 
 #include "files/file_errors.h"
+#include "files/file_names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,17 +26,34 @@ const QString kNoPermission = QStringLiteral("Sie darf nicht gelesen werden.");
 
 QString tooLarge() { return QStringLiteral("Sie ist größer als %1 KiB.").arg(kPageFileLimit / 1024); }
 
-// Reads at most one byte past the limit, so that a file that grew since it
-// was looked at is still refused without being read whole.
-FileBytes readOpened(QFile &file)
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// Why the path cannot be looked at or opened for reading.
+QString reasonForOpening(int error)
 {
-    const QByteArray bytes = file.read(kPageFileLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Sie konnte nicht gelesen werden (%1).").arg(file.errorString())};
-    if (bytes.size() > kPageFileLimit)
-        return {std::nullopt, tooLarge()};
-    return {bytes, {}};
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return kMissing;
+    case EACCES:
+    case EPERM:
+        return kNoPermission;
+    case ENXIO:
+        return kNotRegularFile;
+    default:
+        return reasonForError(error);
+    }
 }
+
+// Closes the descriptor when it goes.
+struct Closing {
+    int fd;
+    ~Closing() { ::close(fd); }
+};
 
 } // namespace
 
@@ -43,37 +61,60 @@ FileBytes readPageFile(const QString &path)
 {
     if (path.isEmpty())
         return {std::nullopt, kMissing};
-#ifdef Q_OS_UNIX
-    // Opened without waiting, and looked at through the open handle: a pipe
-    // must not block the window, and what was looked at is what is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return {std::nullopt, kMissing};
-        if (error == EACCES || error == EPERM)
-            return {std::nullopt, kNoPermission};
-        if (error == ENXIO)
-            return {std::nullopt, kNotRegularFile};
-        return {std::nullopt, reasonForError(error)};
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool folder = S_ISDIR(status.st_mode);
-        ::close(fd);
-        return {std::nullopt, folder ? kFolder : kNotRegularFile};
-    }
-    if (status.st_size > kPageFileLimit) {
-        ::close(fd);
+    const std::optional<QByteArray> name = encodeFileName(path);
+    if (!name)
+        return {std::nullopt, kMissing}; // no file can have that name
+    // Looked at before it is opened: opening a terminal or a device may do
+    // anything (/dev/ptmx makes a new terminal), opening a pipe may block.
+    struct stat found {};
+    if (::stat(name->constData(), &found) != 0)
+        return {std::nullopt, reasonForOpening(errno)};
+    if (S_ISDIR(found.st_mode))
+        return {std::nullopt, kFolder};
+    if (!S_ISREG(found.st_mode))
+        return {std::nullopt, kNotRegularFile};
+    if (found.st_size > kPageFileLimit)
         return {std::nullopt, tooLarge()};
+
+    // Should the name have been given to something else in between, the
+    // open must still not wait or take a terminal, and what is read must be
+    // what was looked at.
+    const int fd = ::open(name->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {std::nullopt, reasonForOpening(errno)};
+    const Closing closing{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return {std::nullopt, reasonForError(errno)};
+    if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino || !S_ISREG(opened.st_mode))
+        return {std::nullopt, kReplacedMeanwhile};
+
+    // At most one byte past the limit, so that a file that grew since it
+    // was looked at is still refused without being read whole.
+    QByteArray bytes(kPageFileLimit + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {std::nullopt, reasonForError(errno)};
+        if (n == 0)
+            break;
+        got += n;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {std::nullopt, QStringLiteral("Sie kann nicht geöffnet werden (%1).").arg(file.errorString())};
-    }
-    return readOpened(file);
+    if (got > kPageFileLimit)
+        return {std::nullopt, tooLarge()};
+    bytes.truncate(got);
+    return {bytes, {}};
+}
+
 #else
+
+FileBytes readPageFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {std::nullopt, kMissing};
     const QFileInfo info(path);
     if (!info.exists())
         return {std::nullopt, kMissing};
@@ -88,8 +129,14 @@ FileBytes readPageFile(const QString &path)
         return {std::nullopt, info.isReadable() ? QStringLiteral("Sie kann nicht geöffnet werden (%1).")
                                                       .arg(file.errorString())
                                                 : kNoPermission};
-    return readOpened(file);
-#endif
+    const QByteArray bytes = file.read(kPageFileLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("Sie konnte nicht gelesen werden (%1).").arg(file.errorString())};
+    if (bytes.size() > kPageFileLimit)
+        return {std::nullopt, tooLarge()};
+    return {bytes, {}};
 }
+
+#endif
 
 } // namespace kelf

@@ -39,6 +39,10 @@ QString reasonForError(int error)
         return QStringLiteral("Die Datei würde größer, als das System erlaubt.");
     case EIO:
         return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    case EMFILE:
+        return QStringLiteral("KELF hat zu viele Dateien gleichzeitig geöffnet.");
+    case ENFILE:
+        return QStringLiteral("Im System sind zu viele Dateien gleichzeitig geöffnet.");
     case EBUSY:
 #ifdef ETXTBSY
     case ETXTBSY:

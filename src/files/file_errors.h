@@ -17,4 +17,8 @@ QString reasonForError(int error);
 inline const QString kNotRegularFile =
     QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
 
+// The file at the path was swapped for another one while KELF was at it.
+inline const QString kReplacedMeanwhile =
+    QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht.");
+
 } // namespace kelf

@@ -3,6 +3,7 @@
 #include "files/safe_replace.h"
 
 #include "files/file_errors.h"
+#include "files/file_names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,10 +40,8 @@ QString unusablePathReason(const QString &path)
 {
     if (path.contains(QChar(0)))
         return kNulInPath;
-#ifdef Q_OS_UNIX
-    if (QFile::decodeName(QFile::encodeName(path)) != path)
+    if (!encodeFileName(path))
         return kUnencodable;
-#endif
     return {};
 }
 
@@ -107,6 +106,8 @@ struct Target {
     QByteArray folder, name;
     bool exists = false;
     QString refusal;
+    dev_t device = 0; // the file found, when it exists
+    ino_t inode = 0;
 };
 
 Target locate(const QByteArray &path)
@@ -127,6 +128,8 @@ Target locate(const QByteArray &path)
         resolved = real;
         std::free(real);
         target.exists = true;
+        target.device = status.st_dev;
+        target.inode = status.st_ino;
     } else if (errno != ENOENT) {
         return {{}, {}, false, reasonForError(errno)};
     } else if (::lstat(path.constData(), &status) == 0) {
@@ -143,17 +146,22 @@ Target locate(const QByteArray &path)
 // The rename below needs only the folder's permission and would replace
 // even a file the user may not change, so ask the system about the file
 // itself: opening it for appending asks and changes nothing. O_NONBLOCK
-// keeps a file that became a pipe since locate() from blocking. Fills in
-// the file's status, whose owner and mode the new file takes.
-QString probeWritable(int folder, const QByteArray &name, struct stat *status)
+// keeps a file that became a pipe since locate() from blocking; the name
+// is resolved already, so O_NOFOLLOW and the comparison with what locate()
+// found make sure that the file probed, whose owner and mode the new file
+// takes, is the file that the rename replaces. Fills in its status.
+QString probeWritable(int folder, const Target &target, struct stat *status)
 {
-    const Descriptor file(::openat(folder, name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor file(
+        ::openat(folder, target.name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid())
-        return reasonForError(errno);
+        return errno == ELOOP ? kReplacedMeanwhile : reasonForError(errno);
     if (::fstat(file.get(), status) != 0)
         return reasonForError(errno);
     if (!S_ISREG(status->st_mode))
         return kNotRegularFile;
+    if (status->st_dev != target.device || status->st_ino != target.inode)
+        return kReplacedMeanwhile;
     return {};
 }
 
@@ -196,17 +204,35 @@ QString writeAll(int fd, const QByteArray &bytes)
     return {};
 }
 
-// The new file takes the old one's owner, group and permission bits. An
-// ordinary user may not give a file away (EPERM): then the group alone, if
-// the user may, and else the file is the user's as any new file is.
-// Set-user-ID and set-group-ID are not carried over, as editors do, so that
-// a rewritten file never gains privileges by being written.
+// The ways a system says that a file's owner or group cannot be given:
+// an ordinary user may not give a file away (EPERM); in a user namespace
+// (rootless containers) the old owner may have no id there (EINVAL); some
+// file systems have no owners at all (ENOTSUP, ENOSYS).
+bool cannotKeepOwner(int error)
+{
+    return error == EPERM || error == EINVAL || error == ENOTSUP || error == ENOSYS
+#if EOPNOTSUPP != ENOTSUP
+           || error == EOPNOTSUPP
+#endif
+        ;
+}
+
+// The new file takes the old one's owner, group and permission bits: both
+// where the system lets the user give them, else the group alone if the
+// user belongs to it, else the file is the user's as any new file is.
+// Nothing is asked where the new file has them already (the usual case of
+// one's own file). Set-user-ID and set-group-ID are not carried over, as
+// editors do, so that a rewritten file never gains privileges by being
+// written.
 QString keepOwnerAndMode(int fd, const struct stat &old)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        if (errno != EPERM)
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return reasonForError(errno);
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (!cannotKeepOwner(errno))
             return reasonForError(errno);
-        if (::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM)
+        if (now.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0 && !cannotKeepOwner(errno))
             return reasonForError(errno);
     }
     if (::fchmod(fd, old.st_mode & 0777) != 0)
@@ -224,7 +250,7 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
         return {WriteOutcome::NotWritten, reasonForError(errno)};
     struct stat old {};
     if (target.exists) {
-        if (const QString why = probeWritable(folder.get(), target.name, &old); !why.isEmpty())
+        if (const QString why = probeWritable(folder.get(), target, &old); !why.isEmpty())
             return {WriteOutcome::NotWritten, why};
     }
 
@@ -305,7 +331,7 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
     if (const QString why = unusablePathReason(path); !why.isEmpty())
         return {WriteOutcome::NotWritten, why};
 #ifdef Q_OS_UNIX
-    return replaceOnPosix(QFile::encodeName(path), bytes);
+    return replaceOnPosix(*encodeFileName(path), bytes);
 #else
     return replaceWithSaveFile(path, bytes);
 #endif

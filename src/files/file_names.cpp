@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "files/file_names.h"
+
+#include <QFile>
+
+namespace kelf {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00; // a byte b >= 0x80 stands as U+DC00 + b
+
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+int sequenceLength(const QByteArray &bytes, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : 0; };
+    const uchar lead = at(i);
+    const auto continuation = [&](qsizetype k, uchar low = 0x80, uchar high = 0xBF) {
+        return at(k) >= low && at(k) <= high;
+    };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uchar low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uchar high = lead == 0xED ? 0x9F : 0xBF;
+        return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uchar low = lead == 0xF0 ? 0x90 : 0x80;
+        const uchar high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString decodeFileName(const QByteArray &bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = sequenceLength(bytes, i);
+        if (length == 0) {
+            name += QChar(char16_t(kEscapeBase + uchar(bytes[i])));
+            ++i;
+            continue;
+        }
+        name += QString::fromUtf8(bytes.constData() + i, length);
+        i += length;
+    }
+    return name;
+}
+
+std::optional<QByteArray> encodeFileName(const QString &path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c.unicode() == 0)
+            return std::nullopt;
+        if (c.isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate()) {
+            bytes += path.mid(i, 2).toUtf8();
+            ++i;
+        } else if (c.isSurrogate()) {
+            if (c.unicode() < kEscapeBase + 0x80 || c.unicode() > kEscapeBase + 0xFF)
+                return std::nullopt;
+            bytes += char(c.unicode() - kEscapeBase);
+        } else {
+            bytes += QString(c).toUtf8();
+        }
+    }
+    // Escaped bytes that together are UTF-8 after all would name the file
+    // that the decoded text names, not this one.
+    if (decodeFileName(bytes) != path)
+        return std::nullopt;
+    return bytes;
+}
+
+#else
+
+QString decodeFileName(const QByteArray &bytes) { return QFile::decodeName(bytes); }
+
+std::optional<QByteArray> encodeFileName(const QString &path)
+{
+    if (path.contains(QChar(0)))
+        return std::nullopt;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (QFile::decodeName(bytes) != path)
+        return std::nullopt;
+    return bytes;
+}
+
+#endif
+
+} // namespace kelf
