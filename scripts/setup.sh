@@ -9,7 +9,7 @@ packages=(
   cmake g++ make ninja-build
   qt6-base-dev qt6-svg-dev qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
-  libbenchmark-dev
+  libbenchmark-dev libxml2-dev
   libwbxml2-utils xvfb xauth
   dpkg-dev file devscripts
   lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse

@@ -5,6 +5,7 @@
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
+#include "wml/earlier_page_reader.h"
 #include "wml/page_reader.h"
 
 #include <QFile>
@@ -294,13 +295,16 @@ void PageReaderTest::refusals_data()
     QTest::newRow("emphasis") << deck("<p><em>x</em></p>") << "Zeile 1 enthält <em>, das KELF nicht anzeigen kann.";
     QTest::newRow("format around part of a line") << deck("<p>a<b>b</b></p>")
                                                    << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
-    QTest::newRow("a blank beside the format") << deck("<p/><p><b>ab</b> </p>")
-                                               << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
+    // In KELF's own lines the blank is the user's, and stands outside the format.
+    QTest::newRow("a blank beside the format")
+        << earlierFile({empty, "<p align=\"left\"><b>ab</b> </p>", empty, empty, empty})
+        << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
     QTest::newRow("two formats side by side") << deck("<p><b>a</b><i>b</i></p>")
                                               << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
     QTest::newRow("variable") << deck("<p>Hallo $(name)</p>") << "Zeile 1 enthält eine WML-Variable.";
     QTest::newRow("short variable") << deck("<p/><p/><p>$name</p>") << "Zeile 3 enthält eine WML-Variable.";
-    QTest::newRow("dollar at the end") << deck("<p>5 $$$</p>") << "Zeile 1 enthält eine WML-Variable.";
+    QTest::newRow("dollar at the end") << deck("<p>5 $$$</p>")
+                                       << "Zeile 1 enthält ein einzelnes „$“; in WML steht ein Dollarzeichen als „$$“.";
     QTest::newRow("another card id") << deck("<p>a</p>", "<card id=\"start\" title=\"Hauptseite \">")
                                      << "Ihre Karte hat die Kennung „start“ statt „Hauptteil“.";
     QTest::newRow("another title") << deck("<p>a</p>", "<card id=\"Hauptteil\" title=\"Hauptseite\">")

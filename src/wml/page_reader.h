@@ -20,16 +20,13 @@ struct PageReading {
 
 // The page document's twin. Reads
 // - every page KELF writes, back to exactly the page that was written;
-// - pages of the program's earlier version: KELF's line structure with the
-//   text raw in Windows-1252, taken only when every line has that structure;
-// - other well-formed WML 1.1 decks that KELF can show completely: one card
-//   of at most five paragraphs of text, each at most ten characters long,
-//   formatted bold, italic or underlined as a whole and aligned left, center
-//   or right.
+// - other well-formed WML 1.1 decks that KELF can show completely, as a
+//   phone shows them: one card of at most five paragraphs of text, each at
+//   most ten characters long once its blanks are folded, formatted bold,
+//   italic or underlined as a whole and aligned left, center or right;
+// - pages of the program's earlier version, which wrote KELF's lines with
+//   the text raw: taken as such only where the file is not well-formed XML,
+//   or where a "$" that starts no variable is all that keeps it from WML.
 PageReading readPage(const QByteArray &bytes);
-
-// Windows-1252 text as Unicode. The five bytes the code page leaves unused
-// become the control characters of the same number, as Windows maps them.
-QString fromWindows1252(const QByteArray &bytes);
 
 } // namespace kelf

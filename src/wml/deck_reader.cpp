@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "wml/deck_reader.h"
+
+#include "wml/reasons.h"
+#include "wml/wml_vocabulary.h"
+
+#include <QList>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <initializer_list>
+#include <optional>
+
+namespace kelf {
+
+namespace {
+
+// Formats nest; a limit keeps a file of nothing but opening tags from
+// growing the reader's stack of them without end.
+constexpr int kFormatDepthLimit = 16;
+
+enum FormatBit { Bold = 1, Italic = 2, Underline = 4 };
+
+int formatBit(QStringView name)
+{
+    if (name == QLatin1String("b"))
+        return Bold;
+    if (name == QLatin1String("i"))
+        return Italic;
+    if (name == QLatin1String("u"))
+        return Underline;
+    return 0;
+}
+
+// XML's blanks; a phone folds these, and only these.
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A document type declaration that carries declarations of its own (an
+// internal subset): its entities and attribute defaults would change what
+// the page says, and KELF cannot write them back.
+bool hasInternalSubset(QStringView doctype)
+{
+    QChar quote;
+    for (const QChar c : doctype) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'[') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The reader leaves an undeclared entity in an attribute's value as it
+// stands; this hears of every one, so that none passes unseen.
+class UndeclaredEntities : public QXmlStreamEntityResolver {
+public:
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        pending.append(name);
+        return {};
+    }
+    QStringList pending; // heard of, not yet met in the text
+};
+
+// A run of text in a paragraph and the formats around it.
+struct Piece {
+    QString text;
+    int formats;
+};
+
+// A default value of WML 1.1 means what leaving the attribute out means.
+struct Allowed {
+    const char *name;
+    const char *onlyValue = nullptr;
+};
+
+class DeckReader {
+public:
+    DeckReader(const QByteArray &bytes, Blanks blanks) : xml_(bytes), blanks_(blanks)
+    {
+        xml_.setEntityResolver(&undeclared_);
+    }
+
+    DeckReading read()
+    {
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return result();
+            case QXmlStreamReader::DTD:
+                readDoctype();
+                break;
+            case QXmlStreamReader::StartElement:
+                rootSeen_ = true;
+                if (xml_.qualifiedName() != QLatin1String("wml"))
+                    fail(reasons::notWml());
+                else if (checkAttributes({}))
+                    readDeck();
+                break;
+            default:
+                break; // the declaration, comments, blanks around the root
+            }
+        }
+    }
+
+private:
+    void fail(const QString &reason)
+    {
+        if (!xml_.hasError())
+            xml_.raiseError(reason);
+    }
+
+    QXmlStreamReader::TokenType next()
+    {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (!undeclared_.pending.isEmpty()) {
+                fail(reasons::characterInAttribute(xml_.qualifiedName(), undeclared_.pending.first()));
+                return QXmlStreamReader::Invalid;
+            }
+            break;
+        case QXmlStreamReader::EntityReference:
+            undeclared_.pending.removeOne(xml_.name().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            fail(reasons::processingInstruction());
+            return QXmlStreamReader::Invalid;
+        default:
+            break;
+        }
+        return token;
+    }
+
+    DeckReading result() const
+    {
+        if (xml_.hasError()) {
+            const QString reason = xml_.error() == QXmlStreamReader::CustomError
+                                       ? xml_.errorString()
+                                       : reasons::notWellFormed(xml_.lineNumber());
+            return {{std::nullopt, reason}, false};
+        }
+        if (singleDollarLine_ >= 0)
+            return {{std::nullopt, reasons::singleDollar(singleDollarLine_)}, true};
+        return {{page_, {}}, false};
+    }
+
+    void readDoctype()
+    {
+        if (rootSeen_ || doctypeSeen_)
+            return fail(reasons::notWellFormed(xml_.lineNumber()));
+        doctypeSeen_ = true;
+        if (xml_.dtdName() != QLatin1String("wml"))
+            return fail(reasons::notWml());
+        if (hasInternalSubset(xml_.text()))
+            return fail(reasons::ownDeclarations());
+        // The public identifier names WML 1.1; without one, the system
+        // identifier must be the standard's own.
+        const bool wml11 = xml_.dtdPublicId().isEmpty() ? xml_.dtdSystemId() == QLatin1String(wml::kSystemId)
+                                                        : xml_.dtdPublicId() == QLatin1String(wml::kPublicId);
+        if (!wml11)
+            fail(reasons::notWml11());
+    }
+
+    // Every attribute beyond the allowed ones would be lost on writing back.
+    bool checkAttributes(std::initializer_list<Allowed> allowed)
+    {
+        const QStringView element = xml_.qualifiedName();
+        if (!xml_.namespaceDeclarations().isEmpty()) {
+            fail(reasons::attribute(element, u"xmlns"));
+            return false;
+        }
+        for (const QXmlStreamAttribute &attribute : xml_.attributes()) {
+            bool known = false;
+            for (const Allowed &a : allowed)
+                known = known || (attribute.qualifiedName() == QLatin1String(a.name) &&
+                                  (!a.onlyValue || attribute.value() == QLatin1String(a.onlyValue)));
+            if (!known) {
+                fail(reasons::attribute(element, attribute.qualifiedName()));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // An entity reference outside a paragraph.
+    void referenceOutside()
+    {
+        const QStringView name = xml_.name();
+        if (name == QLatin1String("nbsp") || name == QLatin1String("shy"))
+            fail(reasons::textOutsideParagraph());
+        else
+            fail(reasons::unknownCharacter(-1, name));
+    }
+
+    void readDeck()
+    {
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return;
+            case QXmlStreamReader::EndElement:
+                if (!cardSeen_)
+                    fail(reasons::noCard());
+                return;
+            case QXmlStreamReader::StartElement:
+                if (xml_.qualifiedName() != QLatin1String("card"))
+                    fail(reasons::unsupported(-1, xml_.qualifiedName()));
+                else if (cardSeen_)
+                    fail(reasons::secondCard());
+                else
+                    readCard();
+                break;
+            case QXmlStreamReader::Characters:
+                if (!xml_.isWhitespace())
+                    fail(reasons::textOutsideParagraph());
+                break;
+            case QXmlStreamReader::EntityReference:
+                referenceOutside();
+                break;
+            default:
+                break; // comments
+            }
+        }
+    }
+
+    void readCard()
+    {
+        cardSeen_ = true;
+        if (!checkAttributes({{"id"}, {"title"}, {"newcontext", "false"}, {"ordered", "true"}}))
+            return;
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (attributes.hasAttribute(QLatin1String("id")) &&
+            attributes.value(QLatin1String("id")) != QLatin1String(wml::kCardId))
+            return fail(reasons::cardId(attributes.value(QLatin1String("id"))));
+        if (attributes.hasAttribute(QLatin1String("title")) &&
+            attributes.value(QLatin1String("title")) != QLatin1String(wml::kCardTitle))
+            return fail(reasons::cardTitle(attributes.value(QLatin1String("title"))));
+
+        // The card's content: paragraphs, and formats around whole
+        // paragraphs as KELF writes them.
+        int formats = 0;
+        QList<int> around; // the formats outside each open format element
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return;
+            case QXmlStreamReader::EndElement:
+                if (around.isEmpty())
+                    return; // the card's end
+                formats = around.takeLast();
+                --depth_;
+                break;
+            case QXmlStreamReader::StartElement:
+                if (xml_.qualifiedName() == QLatin1String("p")) {
+                    readParagraph(formats);
+                } else if (const int bit = formatBit(xml_.qualifiedName())) {
+                    if (checkAttributes({}) && deeper()) {
+                        around.append(formats);
+                        formats |= bit;
+                    }
+                } else {
+                    fail(reasons::unsupported(-1, xml_.qualifiedName()));
+                }
+                break;
+            case QXmlStreamReader::Characters:
+                if (!xml_.isWhitespace())
+                    fail(reasons::textOutsideParagraph());
+                break;
+            case QXmlStreamReader::EntityReference:
+                referenceOutside();
+                break;
+            default:
+                break; // comments
+            }
+        }
+    }
+
+    bool deeper()
+    {
+        if (++depth_ <= kFormatDepthLimit)
+            return true;
+        fail(reasons::nestedTooDeep(kFormatDepthLimit));
+        return false;
+    }
+
+    void readParagraph(int outside)
+    {
+        if (lines_ == kLines)
+            return fail(reasons::tooManyLines());
+        line_ = lines_++;
+        if (!checkAttributes({{"align"}, {"mode", "wrap"}}))
+            return;
+        LineFormat line;
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (attributes.hasAttribute(QLatin1String("align"))) {
+            const QStringView align = attributes.value(QLatin1String("align"));
+            const std::optional<Alignment> known = wml::alignmentOf(align);
+            if (!known)
+                return fail(reasons::alignment(line_, align));
+            line.alignment = *known;
+        }
+
+        QList<Piece> pieces;
+        int formats = outside;
+        QList<int> around;
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return;
+            case QXmlStreamReader::EndElement:
+                if (around.isEmpty())
+                    return takeParagraph(line, pieces, outside);
+                formats = around.takeLast();
+                --depth_;
+                break;
+            case QXmlStreamReader::StartElement:
+                if (const int bit = formatBit(xml_.qualifiedName())) {
+                    if (checkAttributes({}) && deeper()) {
+                        around.append(formats);
+                        formats |= bit;
+                    }
+                } else {
+                    fail(reasons::unsupported(line_, xml_.qualifiedName()));
+                }
+                break;
+            case QXmlStreamReader::Characters:
+                pieces.append({xml_.text().toString(), formats});
+                break;
+            case QXmlStreamReader::EntityReference:
+                // The two named characters the WML 1.1 DTD declares; the
+                // DTD itself is never loaded.
+                if (xml_.name() == QLatin1String("nbsp"))
+                    pieces.append({QString(QChar(0x00A0)), formats});
+                else if (xml_.name() == QLatin1String("shy"))
+                    pieces.append({QString(QChar(0x00AD)), formats});
+                else
+                    fail(reasons::unknownCharacter(line_, xml_.name()));
+                break;
+            default:
+                break; // comments
+            }
+        }
+    }
+
+    // As a phone shows the paragraph: each run of blanks one blank, none at
+    // either end, whichever formats the blanks stand in.
+    static void fold(QList<Piece> &pieces)
+    {
+        bool afterBlank = true; // the paragraph's start counts as one
+        for (Piece &piece : pieces) {
+            QString folded;
+            for (const QChar c : piece.text) {
+                if (!isBlank(c)) {
+                    folded += c;
+                    afterBlank = false;
+                } else if (!afterBlank) {
+                    folded += u' ';
+                    afterBlank = true;
+                }
+            }
+            piece.text = folded;
+        }
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            if (it->text.isEmpty())
+                continue;
+            if (it->text.endsWith(u' '))
+                it->text.chop(1);
+            break;
+        }
+    }
+
+    void takeParagraph(LineFormat line, QList<Piece> &pieces, int outside)
+    {
+        if (blanks_ == Blanks::AsPhoneShows)
+            fold(pieces);
+        // One set of formats around all of the text; an empty line has the
+        // formats around its paragraph.
+        std::optional<int> formats;
+        QString text;
+        for (const Piece &piece : pieces) {
+            if (piece.text.isEmpty())
+                continue;
+            if (formats && *formats != piece.formats)
+                return fail(reasons::partlyFormatted(line_));
+            formats = piece.formats;
+            text += piece.text;
+        }
+        const int f = formats.value_or(outside);
+        line.bold = f & Bold;
+        line.italic = f & Italic;
+        line.underline = f & Underline;
+        if (!takeDollars(text))
+            return;
+        // A soft hyphen at the end shows only where the line breaks, and a
+        // full line never breaks there.
+        while (text.size() > kLineLimit && text.endsWith(QChar(0x00AD)))
+            text.chop(1);
+        if (text.size() > kLineLimit)
+            return fail(reasons::tooLong(line_));
+        line.text = text;
+        page_[size_t(line_)] = line;
+    }
+
+    // "$$" stands for "$"; "$name" and "$(...)" are variables, whose value
+    // only a phone knows. Any other "$" is a slip that WML does not allow,
+    // but the earlier version wrote.
+    bool takeDollars(QString &text)
+    {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) != u'$') {
+                out += text.at(i);
+                continue;
+            }
+            const QChar after = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            if (after == u'$') {
+                ++i;
+            } else if (after == u'(' || after == u'_' || (after.unicode() < 0x80 && after.isLetter())) {
+                fail(reasons::variable(line_));
+                return false;
+            } else if (singleDollarLine_ < 0) {
+                singleDollarLine_ = line_;
+            }
+            out += u'$';
+        }
+        text = out;
+        return true;
+    }
+
+    QXmlStreamReader xml_;
+    UndeclaredEntities undeclared_;
+    const Blanks blanks_;
+    Page page_;
+    bool doctypeSeen_ = false;
+    bool rootSeen_ = false;
+    bool cardSeen_ = false;
+    int lines_ = 0;             // paragraphs met so far
+    int line_ = -1;             // the paragraph being read
+    int depth_ = 0;             // formats inside formats
+    int singleDollarLine_ = -1; // the first line with a "$" that starts no variable
+};
+
+} // namespace
+
+DeckReading readDeck(const QByteArray &bytes, Blanks blanks) { return DeckReader(bytes, blanks).read(); }
+
+} // namespace kelf

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "wml/quoting.h"
+
+#include <QStringList>
+
+namespace kelf {
+
+namespace {
+
+bool invisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString hex(char32_t c, int digits) { return QString::number(uint(c), 16).toUpper().rightJustified(digits, u'0'); }
+
+QString visible(char32_t c)
+{
+    switch (c) {
+    case '\n': return QStringLiteral("\\n");
+    case '\r': return QStringLiteral("\\r");
+    case '\t': return QStringLiteral("\\t");
+    default: break;
+    }
+    if (!invisible(c))
+        return QString::fromUcs4(&c, 1);
+    if (c < 0x100)
+        return QStringLiteral("\\x") + hex(c, 2);
+    if (c < 0x10000)
+        return QStringLiteral("\\u") + hex(c, 4);
+    return QStringLiteral("\\U") + hex(c, 8);
+}
+
+} // namespace
+
+QString quoted(QStringView value)
+{
+    QStringList pieces;
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char32_t c = value.at(i).unicode();
+        if (value.at(i).isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(value.at(i), value.at(i + 1));
+            ++i;
+        }
+        pieces << visible(c);
+        length += pieces.last().size();
+    }
+    if (length <= kQuoteLimit)
+        return pieces.join(QString());
+    // Cut between pieces, with room for the ellipsis.
+    QString out;
+    for (const QString &piece : pieces) {
+        if (out.size() + piece.size() > kQuoteLimit - 1)
+            break;
+        out += piece;
+    }
+    return out + QStringLiteral("…");
+}
+
+} // namespace kelf

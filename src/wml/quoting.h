@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace kelf {
+
+// A value taken from a file, as a message may quote it: at most
+// kQuoteLimit characters (cut with "…"), every control, format and
+// separator character shown as an escape ("\n", "\t", "\u202E"), so that a
+// file can neither write lines of its own into the message nor turn its text
+// around.
+constexpr qsizetype kQuoteLimit = 40;
+QString quoted(QStringView value);
+
+} // namespace kelf

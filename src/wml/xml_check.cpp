@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#include "wml/xml_check.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <memory>
+
+namespace kelf {
+
+namespace {
+
+// Nothing is ever loaded: not the DTD, not an external entity.
+xmlParserInputPtr loadNothing(const char *, const char *, xmlParserCtxtPtr) { return nullptr; }
+
+struct FirstError {
+    std::optional<qint64> line;
+};
+
+void keepFirstError(void *data, xmlErrorPtr error)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(data);
+    auto *first = static_cast<FirstError *>(ctxt->_private);
+    if (error && error->level >= XML_ERR_ERROR && !first->line)
+        first->line = error->line > 0 ? error->line : 1;
+}
+
+} // namespace
+
+std::optional<qint64> wellFormednessError(const QByteArray &bytes)
+{
+    static const bool loaderSet = [] {
+        xmlSetExternalEntityLoader(loadNothing);
+        return true;
+    }();
+    Q_UNUSED(loaderSet);
+
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(
+        xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), xmlFreeParserCtxt);
+    if (!ctxt)
+        return 1;
+    // Entities stay references (nothing is expanded or loaded); the report
+    // goes to the handler only, never to the terminal.
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    FirstError first;
+    ctxt->_private = &first;
+    ctxt->sax->serror = keepFirstError;
+    xmlParseDocument(ctxt.get());
+    const bool wellFormed = ctxt->wellFormed;
+    xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    if (wellFormed)
+        return std::nullopt;
+    return first.line.value_or(1);
+}
+
+} // namespace kelf
