@@ -515,7 +515,9 @@ void PageReaderTest::devicesAreNeverOpened()
     QVERIFY2(probe.waitForFinished(30000), "the probe did not end");
     const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
     const QString errors = QString::fromUtf8(probe.readAllStandardError());
-    if (probe.exitCode() != 1 && errors.contains(QLatin1String("ptrace")))
+    // The probe says "ok" or a reason; strace that may not trace says why
+    // and starts nothing.
+    if (output.isEmpty() && errors.contains(QLatin1String("ptrace")))
         QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + errors));
     QCOMPARE(output, QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine "
                                     "benannte Pipe."));
