@@ -52,12 +52,19 @@ echo "$checked files carry their licence line"
 
 # Every other file too (pictures, test data, the changelog) has its licence
 # and copyright, beside it in FILE.license, and each licence named has its
-# text in LICENSES/: the REUSE specification, checked by its own tool.
+# text in LICENSES/: the REUSE specification, checked by its own tool. It
+# sees the files under version control only, as they are now: a build
+# folder or a note of one's own beside them is none of its business.
 if ! command -v reuse >/dev/null; then
   echo "skipped: reuse lint: reuse is not installed (Debian package reuse)"
   exit 77
 fi
-if ! report=$(reuse lint 2>&1); then
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+while IFS= read -r -d '' file; do
+  [ -e "$file" ] && printf '%s\0' "$file"
+done < <(git ls-files -z) | xargs -0 cp -P --parents -t "$tree"
+if ! report=$(cd "$tree" && reuse lint 2>/dev/null); then
   printf '%s\n' "$report"
   exit 1
 fi
