@@ -2,11 +2,16 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "support/kelf_test.h"
 
+#include "wml/page_document.h"
+
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace kelf;
 
@@ -43,6 +48,52 @@ int pageFullMessages(const ScriptedDialogs &d)
     return n;
 }
 
+// Drops a file from the file manager onto the window and waits until it
+// has been taken.
+bool dropFile(Wap &wap, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = wap.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&wap, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&wap, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+// The entry of the line's context menu, opened by Shift+F10, that reads
+// label without its shortcut.
+QAction *menuEntry(QLineEdit *line, const QString &label)
+{
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_F10, Qt::ShiftModifier);
+    const auto popup = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    if (!QTest::qWaitFor([&] { return popup() != nullptr; }, 5000))
+        return nullptr;
+    const auto actions = popup()->actions();
+    for (QAction *a : actions)
+        if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == label)
+            return a;
+    return nullptr;
+}
+
+QAction *undoEntry(QLineEdit *line) { return menuEntry(line, QStringLiteral("Rückgängig")); }
+
+// Clicks the entry of the open menu, or closes it with Escape; true once
+// the menu has gone.
+bool choose(QAction *entry)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    if (entry)
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    else
+        QTest::keyClick(menu, Qt::Key_Escape);
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
+}
+
 } // namespace
 
 class LineInputMonitorTest : public QObject {
@@ -61,6 +112,7 @@ private slots:
     void wholeCharactersAtTheLimit_data();
     void wholeCharactersAtTheLimit();
     void halfACharacterNeverReplacesASelection();
+    void cutPasteFromTheMenu();
 };
 
 void LineInputMonitorTest::getLength_data()
@@ -238,46 +290,86 @@ QString a(int n) { return QString(n, QLatin1Char('a')); }
 
 void LineInputMonitorTest::wholeCharactersAtTheLimit_data()
 {
-    QTest::addColumn<QString>("before");   // typed into line 0 first
+    QTest::addColumn<QString>("origin");      // how line 0 got its text: typed, command line or dropped
+    QTest::addColumn<QString>("earlier");     // typed into line 0 before a page is opened
+    QTest::addColumn<int>("selected");        // characters selected at the end of line 0
+    QTest::addColumn<QStringList>("undone");  // line 0 after each undo: Ctrl+Z, then the menu's entry
+    QTest::addColumn<QString>("before");      // line 0 before the input
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("paste");       // else typed, one key per character
     QTest::addColumn<QString>("line0");
     QTest::addColumn<QString>("line1");
     QTest::addColumn<QByteArray>("written"); // the two paragraphs' texts in the file
 
-    QTest::newRow("emoji typed, one unit left") << a(9) << kEmoji << false << a(9) << "" << QByteArray("aaaaaaaaa|");
-    QTest::newRow("emoji pasted, one unit left") << a(9) << kEmoji << true << a(9) << "" << QByteArray("aaaaaaaaa|");
-    QTest::newRow("emoji typed, two units left")
+    const auto row = [](const char *name, const char *origin, const QString &earlier, int selected,
+                        const QStringList &undone) -> QTestData & {
+        return QTest::newRow(name) << QString::fromLatin1(origin) << earlier << selected << undone;
+    };
+    const auto typed = [&row](const char *name) -> QTestData & { return row(name, "typed", {}, 0, {}); };
+
+    typed("emoji typed, one unit left") << a(9) << kEmoji << false << a(9) << "" << QByteArray("aaaaaaaaa|");
+    typed("emoji pasted, one unit left") << a(9) << kEmoji << true << a(9) << "" << QByteArray("aaaaaaaaa|");
+    typed("emoji typed, two units left")
         << a(8) << kEmoji << false << a(8) + kEmoji << "" << QByteArray("aaaaaaaa&#128512;|");
-    QTest::newRow("paste keeps the whole characters that fit")
+    typed("paste keeps the whole characters that fit")
         << a(8) << "b" + kEmoji + "c" << true << a(8) + "b" << "" << QByteArray("aaaaaaaab|");
-    QTest::newRow("flag typed, one unit left") << a(9) << kFlag << false << a(9) << "" << QByteArray("aaaaaaaaa|");
-    QTest::newRow("flag pasted, one unit left") << a(9) << kFlag << true << a(9) << "" << QByteArray("aaaaaaaaa|");
-    QTest::newRow("flag typed, three units left")
+    typed("flag typed, one unit left") << a(9) << kFlag << false << a(9) << "" << QByteArray("aaaaaaaaa|");
+    typed("flag pasted, one unit left") << a(9) << kFlag << true << a(9) << "" << QByteArray("aaaaaaaaa|");
+    typed("flag typed, three units left")
         << a(7) << kFlag << false << a(7) + kFlag.left(2) << "" << QByteArray("aaaaaaa&#127465;|");
-    QTest::newRow("flag pasted, three units left: cut between its characters")
+    typed("flag pasted, three units left: cut between its characters")
         << a(7) << kFlag << true << a(7) + kFlag.left(2) << "" << QByteArray("aaaaaaa&#127465;|");
-    QTest::newRow("flag pasted, four units left")
+    typed("flag pasted, four units left")
         << a(6) << kFlag << true << a(6) + kFlag << "" << QByteArray("aaaaaa&#127465;&#127466;|");
-    QTest::newRow("family pasted, one unit left") << a(9) << kFamily << true << a(9) << "" << QByteArray("aaaaaaaaa|");
-    QTest::newRow("family pasted, four units left: the man and the joiner")
+    typed("family pasted, one unit left") << a(9) << kFamily << true << a(9) << "" << QByteArray("aaaaaaaaa|");
+    typed("family pasted, four units left: the man and the joiner")
         << a(6) << kFamily << true << a(6) + kFamily.left(3) << "" << QByteArray("aaaaaa&#128104;&#8205;|");
-    QTest::newRow("family pasted, five units left: man, joiner, woman")
+    typed("family pasted, five units left: man, joiner, woman")
         << a(5) << kFamily << true << a(5) + kFamily.left(5) << ""
         << QByteArray("aaaaa&#128104;&#8205;&#128105;|");
-    QTest::newRow("family typed, one unit left: the joiner fits, the rest goes on")
+    typed("family typed, one unit left: the joiner fits, the rest goes on")
         << a(9) << kFamily << false << a(9) + kFamily.mid(2, 1) << kFamily.mid(3)
         << QByteArray("aaaaaaaaa&#8205;|&#128105;&#8205;&#128103;");
-    QTest::newRow("combining mark pasted, one unit left")
+    typed("combining mark pasted, one unit left")
         << a(9) << kAccented << true << a(9) + "e" << "" << QByteArray("aaaaaaaaae|");
-    QTest::newRow("combining mark typed, one unit left: the mark goes on")
+    typed("combining mark typed, one unit left: the mark goes on")
         << a(9) << kAccented << false << a(9) + "e" << kAccented.right(1) << QByteArray("aaaaaaaaae|&#769;");
-    QTest::newRow("combining mark pasted, two units left")
+    typed("combining mark pasted, two units left")
         << a(8) << kAccented << true << a(8) + kAccented << "" << QByteArray("aaaaaaaae&#769;|");
+
+    // A line that a page brought behaves as a typed one.
+    row("opened by the command line: an emoji over the last character is refused", "command line", {}, 1, {})
+        << QStringLiteral("abcdefghiZ") << kEmoji << false << QStringLiteral("abcdefghiZ") << ""
+        << QByteArray("abcdefghiZ|");
+    row("opened by the command line: a paste keeps what fits", "command line", {}, 0, {QStringLiteral("abcdefgh")})
+        << QStringLiteral("abcdefgh") << "i" + kEmoji << true << QStringLiteral("abcdefghi") << ""
+        << QByteArray("abcdefghi|");
+    row("dropped over a typed line: a paste keeps what fits", "dropped", QStringLiteral("abcdefghi"), 0,
+        {QStringLiteral("abcdefgh")})
+        << QStringLiteral("abcdefgh") << "i" + kEmoji << true << QStringLiteral("abcdefghi") << ""
+        << QByteArray("abcdefghi|");
+    row("dropped over a typed line: an emoji over the last character is refused", "dropped",
+        QStringLiteral("abcdefghij"), 1, {})
+        << QStringLiteral("abcdefghiZ") << kEmoji << false << QStringLiteral("abcdefghiZ") << ""
+        << QByteArray("abcdefghiZ|");
+    // A cut paste is one undoable step, and the steps before it stay.
+    row("cut paste, then undo twice", "typed", {}, 0, {QStringLiteral("abcdefg"), QString()})
+        << QStringLiteral("abcdefg") << "XY" + kEmoji << true << QStringLiteral("abcdefgXY") << ""
+        << QByteArray("abcdefgXY|");
+    // What fits of the paste replaces the selection, however long either is.
+    row("cut paste of the same letters as the selection", "typed", {}, 3, {a(10), QString()})
+        << a(10) << "aa" + kEmoji << true << a(9) << "" << QByteArray("aaaaaaaaa|");
+    row("cut paste over a selection, then undo twice", "typed", {}, 3, {QStringLiteral("abcdefghij"), QString()})
+        << QStringLiteral("abcdefghij") << "XY" + kEmoji << true << QStringLiteral("abcdefgXY") << ""
+        << QByteArray("abcdefgXY|");
 }
 
 void LineInputMonitorTest::wholeCharactersAtTheLimit()
 {
+    QFETCH(QString, origin);
+    QFETCH(QString, earlier);
+    QFETCH(int, selected);
+    QFETCH(QStringList, undone);
     QFETCH(QString, before);
     QFETCH(QString, input);
     QFETCH(bool, paste);
@@ -288,8 +380,27 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     QLineEdit *line = w.wap->Display(0);
-    type(before);
-    QCOMPARE(line->text(), before);
+    QTemporaryDir dir;
+    if (origin == QLatin1String("typed")) {
+        type(before);
+    } else {
+        type(earlier);
+        Page page;
+        page[0].text = before;
+        const QString file = dir.filePath(QStringLiteral("offen.wml"));
+        test::writeFile(file, pageDocument(page));
+        if (origin == QLatin1String("command line"))
+            QVERIFY(w.wap->openPage(file)); // as start-up does, once the window shows
+        else
+            QVERIFY(dropFile(*w.wap, file));
+    }
+    QTRY_COMPARE(line->text(), before);
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, Qt::Key_End);
+    for (int i = 0; i < selected; ++i)
+        QTest::keyClick(line, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(line->selectedText().size(), selected);
+    const int caret = line->cursorPosition();
     QSignalSpy changes(line, &QLineEdit::textChanged);
     if (paste) {
         QApplication::clipboard()->setText(input);
@@ -302,19 +413,21 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
     QCOMPARE(w.wap->Display(1)->text(), line1);
     QVERIFY(!holdsHalfACharacter(line->text()));
     QVERIFY(!holdsHalfACharacter(w.wap->Display(1)->text()));
-    QCOMPARE(line->cursorPosition(), int(line0.size()));
     if (line0 == before) {
-        // Refused as a key at a full line is: no change, the caret stays.
+        // Refused as a key at a full line is: no change, the caret and the
+        // selection stay.
+        QCOMPARE(line->cursorPosition(), caret);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(line->selectedText().size(), selected);
     } else {
+        QCOMPARE(line->cursorPosition(), int(line0.size()));
         if (paste)
             QCOMPARE(changes.size(), 1);
         // The monitor counts in the line's own unit.
         QCOMPARE(QApplication::focusWidget(), line0.size() == 10 ? w.wap->Display(1) : line);
     }
 
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     w.wap->Text1()->setText(path);
     w.dialogs.answers = {true};
@@ -324,6 +437,25 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
     const QByteArray paragraphs = "<p align=\"left\">" + texts[0] + "</p>\r\n<p align=\"left\">" + texts[1] + "</p>\r\n";
     QVERIFY2(file.contains(paragraphs), file.constData());
     QVERIFY(!file.contains("&#65533;"));
+
+    // Each undo goes one step back, the first by key, the others from the
+    // line's menu, until the menu has nothing left to undo.
+    for (qsizetype step = 0; step < undone.size(); ++step) {
+        if (step == 0) {
+            QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QAction *undo = undoEntry(line);
+            QVERIFY2(undo && undo->isEnabled(), qPrintable(QStringLiteral("no undo for step %1").arg(step + 1)));
+            QVERIFY(choose(undo));
+        }
+        QCOMPARE(line->text(), undone.at(step));
+    }
+    if (!undone.isEmpty()) {
+        QAction *undo = undoEntry(line);
+        QVERIFY(undo);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(choose(nullptr));
+    }
 }
 
 void LineInputMonitorTest::halfACharacterNeverReplacesASelection()
@@ -351,6 +483,32 @@ void LineInputMonitorTest::halfACharacterNeverReplacesASelection()
     // And the undo history still holds the typing before the refused key.
     QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(line->text(), QStringLiteral("abcdefghij"));
+}
+
+void LineInputMonitorTest::cutPasteFromTheMenu()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QLineEdit *line = w.wap->Display(0);
+    type(QStringLiteral("abcdefg"));
+    QApplication::clipboard()->setText("XY" + kEmoji);
+    QSignalSpy changes(line, &QLineEdit::textChanged);
+    QAction *paste = menuEntry(line, QStringLiteral("Einfügen"));
+    QVERIFY(paste);
+    QVERIFY(choose(paste));
+    QTRY_COMPARE(line->text(), QStringLiteral("abcdefgXY"));
+    QCOMPARE(changes.size(), 1);
+    // A key right after it lands after the paste. (Offscreen, the closed
+    // menu leaves no window active.)
+    w.wap->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), line);
+    type(QStringLiteral("z"));
+    QCOMPARE(line->text(), QStringLiteral("abcdefgXYz"));
+    // Each is an undo step of its own.
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("abcdefgXY"));
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("abcdefg"));
 }
 
 KELF_TEST_MAIN(LineInputMonitorTest)

@@ -146,10 +146,9 @@ QWidget *FormBuilder::add(const ControlSpec &spec)
         break;
     }
     case ControlKind::TextBox: {
-        auto *box = new QLineEdit(spec.caption, window_);
+        auto *box = spec.maxLength > 0 ? limitedTextBox(spec.caption, spec.maxLength, window_)
+                                       : new QLineEdit(spec.caption, window_);
         box->setFrame(spec.border);
-        if (spec.maxLength > 0)
-            limitTextBox(box, spec.maxLength);
         takeOwnMouseEvents(box);
         onTop_.push_back(box);
         w = box;
