@@ -285,7 +285,7 @@ void BM_DoubleClickWithAllCommandsArmed(benchmark::State &state)
     std::vector<double> kelf, floor;
     for (auto _ : state) {
         for (int c = 0; c < kelf::kFormatCommands; ++c)
-            m.wap.formats().flags[kelf::FormatCommand(c)] = true;
+            m.wap.formats().arm(kelf::FormatCommand(c));
         kelf.push_back(timed([&] { QTest::mouseDClick(m.wap.Display(2), Qt::LeftButton); }));
         floor.push_back(timed([&] { QTest::mouseDClick(f.line, Qt::LeftButton); }));
         QCoreApplication::processEvents();

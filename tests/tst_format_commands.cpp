@@ -40,15 +40,22 @@ QString alignmentsOf(Wap &wap)
     return out;
 }
 
-QStringList armedFlags(const PendingFlags &f)
+// What the commands that still wait do, as the user finds out: the line
+// under the pointer shows red, and a double-click on line 4 gives it their
+// formats ("b C": bold and centred). Empty when nothing waits, and then the
+// double-click changes nothing.
+QString stillWaiting(Wap &wap)
 {
-    const char *names[] = {"BoldOn", "BoldOff", "ItalicOn", "ItalicOff", "UnderlineOn", "UnderlineOff",
-                           "CenterOn", "CenterOff", "LeftOn", "LeftOff", "RightOn", "RightOff"};
-    QStringList armed;
-    for (int c = 0; c < kFormatCommands; ++c)
-        if (f[FormatCommand(c)])
-            armed << QString::fromLatin1(names[c]);
-    return armed;
+    const QString format = formatOf(wap, 4);
+    const QChar alignment = alignmentsOf(wap).at(4);
+    const bool waits = test::commandWaits(wap);
+    QTest::mouseDClick(wap.Display(4), Qt::LeftButton);
+    if (!waits) {
+        if (formatOf(wap, 4) != format || alignmentsOf(wap).at(4) != alignment)
+            return QStringLiteral("line 4 changed, but no line showed red");
+        return {};
+    }
+    return formatOf(wap, 4) + QLatin1Char(' ') + alignmentsOf(wap).at(4);
 }
 
 QList<QColor> colours(Wap &wap)
@@ -74,8 +81,8 @@ class FormatCommandsTest : public QObject {
 private slots:
     void buttonSequences_data();
     void buttonSequences();
-    void eachButtonArmsItsOwnFlagOnly_data();
-    void eachButtonArmsItsOwnFlagOnly();
+    void eachButtonDoesItsOwnCommandOnly_data();
+    void eachButtonDoesItsOwnCommandOnly();
     void highlightFollowsThePointer();
     void noHighlightWhileNothingIsArmed();
     void doubleClickResetsColoursIncludingLineZero();
@@ -87,7 +94,7 @@ void FormatCommandsTest::buttonSequences_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("formats");
     QTest::addColumn<QString>("alignments");
-    QTest::addColumn<QStringList>("armed");
+    QTest::addColumn<QString>("waiting");
 
     const QStringList plain{"", "", "", "", ""};
     auto with = [&](int line, const char *f) {
@@ -95,32 +102,26 @@ void FormatCommandsTest::buttonSequences_data()
         l[line] = QString::fromLatin1(f);
         return l;
     };
-    QTest::newRow("bold") << QStringList{"C1", "D2"} << with(2, "b") << "LLLLL" << QStringList{};
-    QTest::newRow("bold pair") << QStringList{"C1", "C2", "D0"} << plain << "LLLLL" << QStringList{};
-    QTest::newRow("two clicks, two double-clicks") << QStringList{"C1", "C1", "D0", "D3"} << with(0, "b") << "LLLLL"
-                                                   << QStringList{};
-    QTest::newRow("bold and italic at once") << QStringList{"C1", "C3", "D4"} << with(4, "bi") << "LLLLL"
-                                             << QStringList{};
-    QTest::newRow("underline") << QStringList{"C5", "D1"} << with(1, "u") << "LLLLL" << QStringList{};
+    QTest::newRow("bold") << QStringList{"C1", "D2"} << with(2, "b") << "LLLLL" << "";
+    QTest::newRow("bold pair") << QStringList{"C1", "C2", "D0"} << plain << "LLLLL" << "";
+    QTest::newRow("two clicks, two double-clicks")
+        << QStringList{"C1", "C1", "D0", "D3"} << with(0, "b") << "LLLLL" << "";
+    QTest::newRow("bold and italic at once") << QStringList{"C1", "C3", "D4"} << with(4, "bi") << "LLLLL" << "";
+    QTest::newRow("underline") << QStringList{"C5", "D1"} << with(1, "u") << "LLLLL" << "";
     QTest::newRow("all three, then all off") << QStringList{"C1", "C3", "C5", "D0", "C2", "C4", "C6", "D0"} << plain
-                                             << "LLLLL" << QStringList{};
-    QTest::newRow("italic pair") << QStringList{"C3", "C4", "D1"} << plain << "LLLLL" << QStringList{};
-    QTest::newRow("nothing armed") << QStringList{"D2"} << plain << "LLLLL" << QStringList{};
-    QTest::newRow("armed, not yet applied") << QStringList{"C1", "C7"} << plain << "LLLLL"
-                                            << QStringList{"BoldOn", "CenterOn"};
-    QTest::newRow("centre") << QStringList{"C7", "D1"} << plain << "LCLLL" << QStringList{};
-    QTest::newRow("right") << QStringList{"C12", "D2"} << plain << "LLRLL" << QStringList{};
-    QTest::newRow("centre, then struck centre") << QStringList{"C7", "D0", "C8", "D0"} << plain << "LLLLL"
-                                                << QStringList{};
-    QTest::newRow("right, then struck right") << QStringList{"C12", "D3", "C11", "D3"} << plain << "LLLLL"
-                                              << QStringList{};
-    QTest::newRow("right, then left") << QStringList{"C12", "D3", "C9", "D3"} << plain << "LLLLL" << QStringList{};
-    QTest::newRow("centre and right together: right wins") << QStringList{"C7", "C12", "D0"} << plain << "RLLLL"
-                                                           << QStringList{};
-    QTest::newRow("Command10 arms nothing") << QStringList{"C12", "D1", "C10", "D1"} << plain << "LRLLL"
-                                            << QStringList{};
-    QTest::newRow("bold and centre together") << QStringList{"C1", "C7", "D2"} << with(2, "b") << "LLCLL"
-                                              << QStringList{};
+                                             << "LLLLL" << "";
+    QTest::newRow("italic pair") << QStringList{"C3", "C4", "D1"} << plain << "LLLLL" << "";
+    QTest::newRow("nothing armed") << QStringList{"D2"} << plain << "LLLLL" << "";
+    QTest::newRow("armed, not yet applied") << QStringList{"C1", "C7"} << plain << "LLLLL" << "b C";
+    QTest::newRow("centre") << QStringList{"C7", "D1"} << plain << "LCLLL" << "";
+    QTest::newRow("right") << QStringList{"C12", "D2"} << plain << "LLRLL" << "";
+    QTest::newRow("centre, then struck centre") << QStringList{"C7", "D0", "C8", "D0"} << plain << "LLLLL" << "";
+    QTest::newRow("right, then struck right") << QStringList{"C12", "D3", "C11", "D3"} << plain << "LLLLL" << "";
+    QTest::newRow("right, then left") << QStringList{"C12", "D3", "C9", "D3"} << plain << "LLLLL" << "";
+    QTest::newRow("centre and right together: right wins")
+        << QStringList{"C7", "C12", "D0"} << plain << "RLLLL" << "";
+    QTest::newRow("Command10 arms nothing") << QStringList{"C12", "D1", "C10", "D1"} << plain << "LRLLL" << "";
+    QTest::newRow("bold and centre together") << QStringList{"C1", "C7", "D2"} << with(2, "b") << "LLCLL" << "";
 }
 
 void FormatCommandsTest::buttonSequences()
@@ -128,7 +129,7 @@ void FormatCommandsTest::buttonSequences()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, formats);
     QFETCH(QString, alignments);
-    QFETCH(QStringList, armed);
+    QFETCH(QString, waiting);
 
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
@@ -138,38 +139,61 @@ void FormatCommandsTest::buttonSequences()
         got << formatOf(*w.wap, i);
     QCOMPARE(got, formats);
     QCOMPARE(alignmentsOf(*w.wap), alignments);
-    QCOMPARE(armedFlags(w.wap->formats().flags), armed);
+    QCOMPARE(stillWaiting(*w.wap), waiting);
     QVERIFY(w.dialogs.calls.isEmpty());
 }
 
-void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly_data()
+void FormatCommandsTest::eachButtonDoesItsOwnCommandOnly_data()
 {
+    QTest::addColumn<QStringList>("setup");
     QTest::addColumn<Button>("button");
-    QTest::addColumn<QString>("flag");
-    const std::pair<Button, const char *> rows[] = {
-        {Button::Command1, "BoldOn"},       {Button::Command2, "BoldOff"},   {Button::Command3, "ItalicOn"},
-        {Button::Command4, "ItalicOff"},    {Button::Command5, "UnderlineOn"}, {Button::Command6, "UnderlineOff"},
-        {Button::Command7, "CenterOn"},     {Button::Command8, "CenterOff"}, {Button::Command9, "LeftOn"},
-        {Button::Command11, "RightOff"},    {Button::Command12, "RightOn"},
-    };
-    for (const auto &[button, flag] : rows)
-        QTest::newRow(flag) << button << QString::fromLatin1(flag);
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // Line 2 starts where the button's command shows and any other
+    // command would show differently.
+    const QStringList iuRight{"C3", "C5", "C12", "D2"}, buRight{"C1", "C5", "C12", "D2"},
+        biRight{"C1", "C3", "C12", "D2"}, biuRight{"C1", "C3", "C5", "C12", "D2"},
+        biuCentre{"C1", "C3", "C5", "C7", "D2"};
+    QTest::newRow("Command1 bold") << iuRight << Button::Command1 << "iu R" << "biu R";
+    QTest::newRow("Command2 not bold") << biuRight << Button::Command2 << "biu R" << "iu R";
+    QTest::newRow("Command3 italic") << buRight << Button::Command3 << "bu R" << "biu R";
+    QTest::newRow("Command4 not italic") << biuRight << Button::Command4 << "biu R" << "bu R";
+    QTest::newRow("Command5 underlined") << biRight << Button::Command5 << "bi R" << "biu R";
+    QTest::newRow("Command6 not underlined") << biuRight << Button::Command6 << "biu R" << "bi R";
+    QTest::newRow("Command7 centred") << biuRight << Button::Command7 << "biu R" << "biu C";
+    QTest::newRow("Command8 centred, struck") << biuCentre << Button::Command8 << "biu C" << "biu L";
+    QTest::newRow("Command9 left") << biuRight << Button::Command9 << "biu R" << "biu L";
+    QTest::newRow("Command11 right, struck") << biuRight << Button::Command11 << "biu R" << "biu L";
+    QTest::newRow("Command12 right") << biuCentre << Button::Command12 << "biu C" << "biu R";
 }
 
-void FormatCommandsTest::eachButtonArmsItsOwnFlagOnly()
+// A button arms its command and shows nothing until a double-click; a
+// second click does not disarm it; the double-click applies that command
+// alone and leaves nothing waiting.
+void FormatCommandsTest::eachButtonDoesItsOwnCommandOnly()
 {
+    QFETCH(QStringList, setup);
     QFETCH(Button, button);
-    QFETCH(QString, flag);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    QTest::mouseClick(w.wap->button(button), Qt::LeftButton);
-    QCOMPARE(armedFlags(w.wap->formats().flags), QStringList{flag});
-    // A second click never disarms.
-    QTest::mouseClick(w.wap->button(button), Qt::LeftButton);
-    QCOMPARE(armedFlags(w.wap->formats().flags), QStringList{flag});
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(formatOf(*w.wap, i), QString());
-    QCOMPARE(colours(*w.wap)[0], QColor(Qt::white)); // nothing visible changed
+    Wap &wap = *w.wap;
+    run(wap, setup);
+    auto line2 = [&] { return formatOf(wap, 2) + QLatin1Char(' ') + alignmentsOf(wap).at(2); };
+    QCOMPARE(line2(), before);
+    const QList<QColor> coloursBefore = colours(wap);
+
+    QTest::mouseClick(wap.button(button), Qt::LeftButton);
+    QTest::mouseClick(wap.button(button), Qt::LeftButton);
+    QCOMPARE(line2(), before); // nothing visible changed
+    QCOMPARE(colours(wap), coloursBefore);
+
+    QTest::mouseDClick(wap.Display(2), Qt::LeftButton);
+    QCOMPARE(line2(), after);
+    for (int i : {0, 1, 3, 4})
+        QCOMPARE(formatOf(wap, i) + alignmentsOf(wap).at(i), QStringLiteral("L"));
+    QVERIFY(!test::commandWaits(wap));
 }
 
 void FormatCommandsTest::highlightFollowsThePointer()
@@ -203,7 +227,10 @@ void FormatCommandsTest::highlightFollowsThePointer()
     QTRY_COMPARE(colours(wap), redAt(0));
     test::movePointer(&wap, QPoint(3, 3));
     QTRY_COMPARE(colours(wap), redAt(-1));
-    QVERIFY(wap.formats().flags.PendingBoldOn);
+    // The pointer's moves applied nothing: bold still waits for a line.
+    QVERIFY(!wap.Display(4)->font().bold());
+    QTest::mouseDClick(wap.Display(4), Qt::LeftButton);
+    QVERIFY(wap.Display(4)->font().bold());
 }
 
 void FormatCommandsTest::noHighlightWhileNothingIsArmed()

@@ -208,7 +208,7 @@ void HelpWindowTest::command3ExplainsItselfOnClickOnly()
     h.form->button(Button::Command3)->setFocus();
     QTest::keyClick(h.form->button(Button::Command3), Qt::Key_Space);
     QCOMPARE(h.helps(), kItalic);
-    QVERIFY(!h.main.wap->formats().flags.anyArmed());
+    QVERIFY(!test::commandWaits(*h.main.wap));
 }
 
 void HelpWindowTest::surfaceLabelsAndCommand17ChangeNothing()
@@ -285,7 +285,7 @@ void HelpWindowTest::mockControlsDoNothing()
 
     QCOMPARE(h.helps(), kBold);
     QVERIFY(h.main.dialogs.calls.isEmpty());
-    QVERIFY(!h.main.wap->formats().flags.anyArmed());
+    QVERIFY(!test::commandWaits(*h.main.wap));
     QCOMPARE(h.main.wap->windowTitle(), QStringLiteral("KELF"));
     QCOMPARE(h.main.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
     for (int i = 0; i < 5; ++i)

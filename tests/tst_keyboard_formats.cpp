@@ -103,7 +103,6 @@ void KeyboardFormatsTest::applyFromTheMenu()
     test::type(QStringLiteral("Tastatur"));
     QVERIFY(tabTo(wap.button(button)));
     QTest::keyClick(wap.button(button), Qt::Key_Space);
-    QVERIFY(wap.formats().flags.anyArmed());
     QVERIFY(tabTo(wap.Display(line)));
 
     QMenu *menu = openMenu(wap.Display(line), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -119,8 +118,8 @@ void KeyboardFormatsTest::applyFromTheMenu()
     QTest::keyClick(menu, Qt::Key_Return);
     QVERIFY(closed(menu));
 
-    // What a double-click does: the format, every flag clear, no red.
-    QVERIFY(!wap.formats().flags.anyArmed());
+    // What a double-click does: the format and no red; that nothing is left
+    // waiting, the menu shows below.
     const QFont font = wap.Display(line)->font();
     QCOMPARE(font.bold(), button == Button::Command1);
     QCOMPARE(font.italic(), button == Button::Command3);
@@ -209,7 +208,12 @@ void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats()
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
     QCOMPARE(wap.Display(2)->font().bold(), formats);
-    QCOMPARE(wap.formats().flags.PendingBoldOn, !formats);
+    // Where it did not format, bold still waits for the next double-click.
+    QCOMPARE(test::commandWaits(wap), !formats);
+    if (!formats) {
+        QTest::mouseDClick(wap.Display(1), Qt::LeftButton);
+        QVERIFY(wap.Display(1)->font().bold());
+    }
 }
 
 // The middle button goes on pasting the X selection into a line, whether
@@ -228,7 +232,8 @@ void KeyboardFormatsTest::middleClickStillPastesTheSelection()
     QTest::mouseClick(wap.Display(3), Qt::MiddleButton);
     QTRY_COMPARE(wap.Display(3)->text(), QStringLiteral("Auswahl"));
     QVERIFY(!wap.Display(3)->font().bold());
-    QVERIFY(wap.formats().flags.PendingBoldOn);
+    QTest::mouseDClick(wap.Display(1), Qt::LeftButton);
+    QVERIFY(wap.Display(1)->font().bold());
 }
 
 KELF_TEST_MAIN(KeyboardFormatsTest)

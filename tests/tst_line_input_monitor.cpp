@@ -99,8 +99,8 @@ bool choose(QAction *entry)
 class LineInputMonitorTest : public QObject {
     Q_OBJECT
 private slots:
-    void getLength_data();
-    void getLength();
+    void lineCountsAsItsLimitDoes_data();
+    void lineCountsAsItsLimitDoes();
     void typing_data();
     void typing();
     void umlautsAreCharactersLikeAnyOther();
@@ -115,7 +115,7 @@ private slots:
     void cutPasteFromTheMenu();
 };
 
-void LineInputMonitorTest::getLength_data()
+void LineInputMonitorTest::lineCountsAsItsLimitDoes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("length");
@@ -127,13 +127,29 @@ void LineInputMonitorTest::getLength_data()
     QTest::newRow("emoji") << QString::fromUcs4(U"\U0001F600") << 2;
 }
 
-void LineInputMonitorTest::getLength()
+// A line counts what it holds as its length limit does: pasted into line
+// 1, the text leaves room for exactly 10 - length more keys before the
+// caret moves on to line 2.
+void LineInputMonitorTest::lineCountsAsItsLimitDoes()
 {
     QFETCH(QString, text);
     QFETCH(int, length);
     test::MainWindow w;
-    w.wap->monitor().GetLength(text);
-    QCOMPARE(int(w.wap->monitor().LineLength), length);
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    if (!text.isEmpty()) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(w.wap->Display(1), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.wap->Display(1)->text(), text);
+    }
+    int keys = 0;
+    while (QApplication::focusWidget() == w.wap->Display(1) && keys < 12) {
+        type(QStringLiteral("x"));
+        ++keys;
+    }
+    QCOMPARE(keys, 10 - length);
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(2));
+    QCOMPARE(w.wap->Display(1)->text(), text + QString(10 - length, QLatin1Char('x')));
 }
 
 void LineInputMonitorTest::typing_data()
@@ -239,12 +255,17 @@ void LineInputMonitorTest::deletingNeverMoves()
     QTest::mouseClick(w.wap->Display(0), Qt::LeftButton);
     QTest::keyClick(w.wap->Display(0), Qt::Key_End);
     QTest::keyClick(w.wap->Display(0), Qt::Key_Backspace);
-    QCOMPARE(int(w.wap->monitor().LineLength), 9);
     QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
     QTest::keyClick(w.wap->Display(0), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.wap->Display(0), Qt::Key_Delete);
-    QCOMPARE(int(w.wap->monitor().LineLength), 0);
+    QCOMPARE(w.wap->Display(0)->text(), QString());
     QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    // The emptied line counts from nothing again: nine keys stay, the tenth
+    // moves on.
+    type(QStringLiteral("ABCDEFGHI"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    type(QStringLiteral("J"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(1));
     QVERIFY(w.dialogs.calls.isEmpty());
 }
 
@@ -274,10 +295,21 @@ void LineInputMonitorTest::undoAndCutAreChangesToo()
     QTest::keyClick(w.wap->Display(0), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.wap->Display(0), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(w.wap->Display(0)->text(), QString());
-    QCOMPARE(int(w.wap->monitor().LineLength), 0);
     QTest::keyClick(w.wap->Display(0), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("abc"));
-    QCOMPARE(int(w.wap->monitor().LineLength), 3);
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    // An undo that fills the line hands the caret on, as typing does.
+    QTest::keyClick(w.wap->Display(0), Qt::Key_End);
+    type(QStringLiteral("defghij"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(1));
+    QTest::mouseClick(w.wap->Display(0), Qt::LeftButton);
+    QTest::keyClick(w.wap->Display(0), Qt::Key_End);
+    QTest::keyClick(w.wap->Display(0), Qt::Key_Backspace);
+    QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("abcdefghi"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(0));
+    QTest::keyClick(w.wap->Display(0), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("abcdefghij"));
+    QCOMPARE(QApplication::focusWidget(), w.wap->Display(1));
 }
 
 namespace {

@@ -174,11 +174,11 @@ void MainWindowTest::command10SetsTheCaption()
     QVERIFY(w.showAndActivate());
     QTest::mouseClick(w.wap->button(Button::Command10), Qt::LeftButton);
     QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
-    QVERIFY(!w.wap->formats().flags.anyArmed());
+    QVERIFY(!test::commandWaits(*w.wap, 2));
     QTest::mouseClick(w.wap->button(Button::Command10), Qt::LeftButton);
     QCOMPARE(w.wap->windowTitle(), QStringLiteral("!?"));
     // Arms nothing, so no line turns red under the pointer.
-    test::movePointer(w.wap->Display(2));
+    QVERIFY(!test::commandWaits(*w.wap, 2));
     QCOMPARE(w.wap->page().background(2), QApplication::palette().color(QPalette::Base));
 }
 
@@ -195,7 +195,9 @@ void MainWindowTest::exitQuestionNo()
     QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("Sicherheitsfrage"));
     QVERIFY(w.wap->isVisible());
     QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("Seite"));
-    QVERIFY(w.wap->formats().flags.PendingBoldOn);
+    // The bold that waited before the question still waits.
+    QTest::mouseDClick(w.wap->Display(0), Qt::LeftButton);
+    QVERIFY(w.wap->Display(0)->font().bold());
 }
 
 void MainWindowTest::exitQuestionYesClosesEverything()

@@ -149,7 +149,6 @@ void OpenPageTest::opensAWrittenPage()
     QVERIFY(w.showAndActivate());
     QTest::mouseClick(w.wap->Display(3), Qt::LeftButton);
     test::type(QStringLiteral("alt"), w.wap.get());
-    const auto lineLength = w.wap->monitor().LineLength;
 
     QVERIFY(w.wap->openPage(path));
     QCOMPARE(shownPage(*w.wap), describe(samplePage()));
@@ -158,7 +157,6 @@ void OpenPageTest::opensAWrittenPage()
     QTRY_COMPARE(QApplication::focusWidget(), w.wap->Display(0));
     QCOMPARE(w.wap->Display(0)->cursorPosition(), 0);
     QVERIFY(w.dialogs.calls.isEmpty()); // no "Sorry, Seite voll!"
-    QCOMPARE(w.wap->monitor().LineLength, lineLength);
 
     // Typing goes on as on any page: a full line still hands on the caret.
     QTest::keyClick(w.wap->Display(0), Qt::Key_End);

@@ -6,25 +6,11 @@
 
 namespace kelf {
 
-namespace {
-using Member = bool PendingFlags::*;
-constexpr std::array<Member, kFormatCommands> kMembers{
-    &PendingFlags::PendingBoldOn,      &PendingFlags::PendingBoldOff,     &PendingFlags::PendingItalicOn,
-    &PendingFlags::PendingItalicOff,   &PendingFlags::PendingUnderlineOn, &PendingFlags::PendingUnderlineOff,
-    &PendingFlags::PendingCenterOn,    &PendingFlags::PendingCenterOff,   &PendingFlags::PendingLeftOn,
-    &PendingFlags::PendingLeftOff,     &PendingFlags::PendingRightOn,     &PendingFlags::PendingRightOff,
-};
-} // namespace
-
-bool &PendingFlags::operator[](FormatCommand command) { return this->*kMembers[size_t(command)]; }
-bool PendingFlags::operator[](FormatCommand command) const { return this->*kMembers[size_t(command)]; }
-
-bool PendingFlags::anyArmed() const
+bool FormatCommands::take(FormatCommand command)
 {
-    for (Member m : kMembers)
-        if (this->*m)
-            return true;
-    return false;
+    const bool armed = isArmed(command);
+    armed_.reset(size_t(command));
+    return armed;
 }
 
 void FormatCommands::lineDoubleClicked(int index)
@@ -48,14 +34,12 @@ void FormatCommands::lineDoubleClicked(int index)
         {FormatCommand::UnderlineOff, &PhonePage::setUnderline, false},
     };
     for (const FontStep &step : kFontSteps) {
-        if (flags[step.command]) {
+        if (take(step.command))
             (page_.*step.set)(index, step.on);
-            flags[step.command] = false;
-        }
     }
 
     // The alignment buttons align the line, as their help texts promise.
-    // PendingLeftOff has no button and is never armed.
+    // LeftOff has no button and is never armed.
     struct AlignStep {
         FormatCommand command;
         Alignment alignment;
@@ -66,10 +50,8 @@ void FormatCommands::lineDoubleClicked(int index)
         {FormatCommand::RightOff, Alignment::Left},
     };
     for (const AlignStep &step : kAlignSteps) {
-        if (flags[step.command]) {
+        if (take(step.command))
             page_.setAlignment(index, step.alignment);
-            flags[step.command] = false;
-        }
     }
 
     resetColours();
@@ -77,7 +59,7 @@ void FormatCommands::lineDoubleClicked(int index)
 
 void FormatCommands::mouseOverLine(int index)
 {
-    if (!flags.anyArmed() || index < 0 || index >= PhonePage::kLines)
+    if (!anyArmed() || index < 0 || index >= PhonePage::kLines)
         return;
     resetColours();
     page_.setBackground(index, PhonePage::highlight());

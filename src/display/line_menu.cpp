@@ -16,8 +16,8 @@ void popUpLineMenu(FormatCommands &formats, QLineEdit *line, int index, const QP
     menu->addSeparator();
     QAction *apply = menu->addAction(kApplyFormats);
     apply->setObjectName(QStringLiteral("applyFormats"));
-    apply->setEnabled(formats.flags.anyArmed());
-    // The menu is modal to the pointer and keys while open, so the flags
+    apply->setEnabled(formats.anyArmed());
+    // The menu is modal to the pointer and keys while open, so what is armed
     // cannot change between opening and choosing.
     QObject::connect(apply, &QAction::triggered, line, [&formats, index] { formats.lineDoubleClicked(index); });
     menu->popup(globalPos);

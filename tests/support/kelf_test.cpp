@@ -4,6 +4,7 @@
 
 #include "helpwindow/form1.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <QDirIterator>
@@ -227,6 +228,22 @@ bool movePointer(QWidget *widget, QPoint pos)
     if (QCursor::pos() == widget->mapToGlobal(pos) && !moveAndAwait(widget, pos + QPoint(1, 0)))
         return false;
     return moveAndAwait(widget, pos);
+}
+
+bool commandWaits(Wap &wap, int line)
+{
+    const QColor before = wap.page().background(line);
+    if (!movePointer(wap.Display(line), QPoint(8, 6)))
+        return false;
+    if (wap.page().background(line) == QColor(255, 0, 0)) {
+        movePointer(&wap, QPoint(3, 3));
+        return true;
+    }
+    // Without a command the move changes nothing, not even the white of a
+    // line that has not been left yet.
+    if (wap.page().background(line) != before)
+        QTest::qFail("a line changed colour under the pointer while no command waits", __FILE__, __LINE__);
+    return false;
 }
 
 } // namespace kelf::test

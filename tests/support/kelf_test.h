@@ -83,6 +83,12 @@ void type(const QString &keys, QWidget *window = nullptr);
 // 5 s fails the test with the moves that came instead, and returns false.
 bool movePointer(QWidget *widget, QPoint pos = QPoint());
 
+// Whether a format command waits, as the user sees it: the pointer moves
+// over a display line, which shows red exactly while one waits; a red line
+// is then cleared by a move over the window's surface. Without a command
+// the line's colour must not change.
+bool commandWaits(Wap &wap, int line = 4);
+
 } // namespace kelf::test
 
 Q_DECLARE_METATYPE(kelf::Button)
