@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "faces/artwork.h"
+#include "helpwindow/form1.h"
 #include "support/kelf_test.h"
 
 #include <QLabel>
@@ -8,6 +10,18 @@
 
 using namespace kelf;
 
+namespace {
+
+// A control of either window that shows a picture.
+using PictureControl = QWidget *(*)(Wap &wap, Form1 &form);
+
+QImage pixels(const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(PictureControl)
+Q_DECLARE_METATYPE(kelf::PictureFunction)
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +29,8 @@ private slots:
     void geometry_data();
     void geometry();
     void faces();
+    void eachPictureIsItsOwn_data();
+    void eachPictureIsItsOwn();
     void tabCycle();
     void enterAndEscapeInALineDoNothing();
     void enterPressesAFocusedButton();
@@ -122,6 +138,71 @@ void MainWindowTest::faces()
         QVERIFY(!w.wap->button(b)->isDefault());
     for (Button b : kCommandButtons)
         QVERIFY(!w.wap->button(b)->isDefault());
+}
+
+void MainWindowTest::eachPictureIsItsOwn_data()
+{
+    QTest::addColumn<PictureControl>("control");
+    QTest::addColumn<PictureFunction>("artwork");
+    struct Row {
+        const char *name;
+        PictureControl control;
+        PictureFunction artwork;
+    };
+    const Row rows[] = {
+        {"Wap Command7", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command7); }, &artwork::alignCenter},
+        {"Wap Command8", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command8); },
+         &artwork::alignCenterStruck},
+        {"Wap Command9", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command9); }, &artwork::alignLeft},
+        {"Wap Command10", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command10); },
+         &artwork::alignLeftStruck},
+        {"Wap Command11", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command11); },
+         &artwork::alignRightStruck},
+        {"Wap Command12", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command12); },
+         &artwork::alignRight},
+        {"Wap Image1", [](Wap &w, Form1 &) -> QWidget * { return w.Image1(); }, &artwork::phoneTop},
+        {"Wap Image2", [](Wap &w, Form1 &) -> QWidget * { return w.Image2(); }, &artwork::phoneBottom},
+        {"Form1 Command7", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command7); },
+         &artwork::alignCenter},
+        {"Form1 Command8", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command8); },
+         &artwork::alignCenterStruck},
+        {"Form1 Command9", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command9); },
+         &artwork::alignLeft},
+        {"Form1 Command10", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command10); },
+         &artwork::alignLeftStruck},
+        {"Form1 Command11", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command11); },
+         &artwork::alignRightStruck},
+        {"Form1 Command12", [](Wap &, Form1 &f) -> QWidget * { return f.button(Button::Command12); },
+         &artwork::alignRight},
+        {"Form1 Image1(0)", [](Wap &, Form1 &f) -> QWidget * { return f.Image1(0); }, &artwork::infoSign},
+        {"Form1 Image1(1)", [](Wap &, Form1 &f) -> QWidget * { return f.Image1(1); }, &artwork::infoSign},
+        {"Form1 Image1(2)", [](Wap &, Form1 &f) -> QWidget * { return f.Image1(2); }, &artwork::phoneTop},
+        {"Form1 Image2", [](Wap &, Form1 &f) -> QWidget * { return f.Image2(); }, &artwork::phoneBottom},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << row.control << row.artwork;
+}
+
+// Each picture button and image shows the very picture its name and help
+// text speak of, pixel for pixel at both of a button's ratios, so that two
+// swapped pictures cannot pass.
+void MainWindowTest::eachPictureIsItsOwn()
+{
+    QFETCH(PictureControl, control);
+    QFETCH(PictureFunction, artwork);
+    test::MainWindow w;
+    Form1 form;
+    QWidget *widget = control(*w.wap, form);
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        for (qreal dpr : {1.0, 2.0})
+            QVERIFY2(pixels(button->icon().pixmap(QSize(16, 16), dpr)) == pixels(artwork(dpr)),
+                     qPrintable(QStringLiteral("at ratio %1").arg(dpr)));
+        return;
+    }
+    auto *image = qobject_cast<QLabel *>(widget);
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().devicePixelRatio(), image->devicePixelRatioF());
+    QVERIFY(pixels(image->pixmap()) == pixels(artwork(image->devicePixelRatioF())));
 }
 
 void MainWindowTest::tabCycle()

@@ -30,10 +30,6 @@ QScreen *screenWithRatio(qreal dpr)
     return nullptr;
 }
 
-QPixmap pictureOf(QWidget *window, const char *name)
-{
-    return qobject_cast<QLabel *>(window->findChild<QWidget *>(name))->pixmap();
-}
 
 } // namespace
 
@@ -60,18 +56,17 @@ void ScaleTest::picturesFollowTheScreen()
     Form1 *form = w.wap->help().window();
     QVERIFY(form && QTest::qWaitForWindowExposed(form));
 
-    // Each picture, its logical size and the window it lives in.
+    // Each picture and its logical size.
     const struct {
-        QWidget *window;
-        const char *name;
+        QLabel *image;
         QSize size;
     } pictures[] = {
-        {w.wap.get(), "Image1", {60, 76}},  {w.wap.get(), "Image2", {59, 82}}, {form, "Image1(0)", {32, 32}},
-        {form, "Image1(2)", {60, 76}},      {form, "Image2", {59, 82}},
+        {w.wap->Image1(), {60, 76}}, {w.wap->Image2(), {59, 82}}, {form->Image1(0), {32, 32}},
+        {form->Image1(2), {60, 76}}, {form->Image2(), {59, 82}},
     };
     for (const auto &p : pictures) {
-        QCOMPARE(pictureOf(p.window, p.name).devicePixelRatio(), 1.0);
-        QCOMPARE(pictureOf(p.window, p.name).size(), p.size);
+        QCOMPARE(p.image->pixmap().devicePixelRatio(), 1.0);
+        QCOMPARE(p.image->pixmap().size(), p.size);
     }
 
     // Both windows move to the screen of another ratio: every picture is
@@ -79,17 +74,17 @@ void ScaleTest::picturesFollowTheScreen()
     w.wap->setScreen(screenWithRatio(dpr));
     form->setScreen(screenWithRatio(dpr));
     for (const auto &p : pictures) {
-        QTRY_COMPARE(pictureOf(p.window, p.name).devicePixelRatio(), dpr);
-        QCOMPARE(pictureOf(p.window, p.name).size(), (QSizeF(p.size) * dpr).toSize());
-        QCOMPARE(pictureOf(p.window, p.name).deviceIndependentSize().toSize(), p.size);
+        QTRY_COMPARE(p.image->pixmap().devicePixelRatio(), dpr);
+        QCOMPARE(p.image->pixmap().size(), (QSizeF(p.size) * dpr).toSize());
+        QCOMPARE(p.image->pixmap().deviceIndependentSize().toSize(), p.size);
         // The picture was drawn for the ratio its label now has.
-        QCOMPARE(p.window->findChild<QWidget *>(p.name)->devicePixelRatioF(), dpr);
+        QCOMPARE(p.image->devicePixelRatioF(), dpr);
     }
 
     // And back.
     w.wap->setScreen(screenWithRatio(1.0));
-    QTRY_COMPARE(pictureOf(w.wap.get(), "Image1").devicePixelRatio(), 1.0);
-    QCOMPARE(pictureOf(w.wap.get(), "Image1").size(), QSize(60, 76));
+    QTRY_COMPARE(w.wap->Image1()->pixmap().devicePixelRatio(), 1.0);
+    QCOMPARE(w.wap->Image1()->pixmap().size(), QSize(60, 76));
 }
 
 KELF_TEST_MAIN(ScaleTest)
