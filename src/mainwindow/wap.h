@@ -42,7 +42,6 @@ public:
     QWidget *BL() const { return controls_.BL; }
 
     PhonePage &page() { return page_; }
-    LineInputMonitor &monitor() { return monitor_; }
     FormatCommands &formats() { return formats_; }
     OutputFileChoice &fileChoice() { return fileChoice_; }
     HelpLauncher &help() { return help_; }
