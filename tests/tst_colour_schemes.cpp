@@ -106,6 +106,8 @@ private slots:
     void everyTextReads_data();
     void everyTextReads();
     void usualSchemeUnchanged();
+    void forcedColoursStayUnderSchemeChanges_data();
+    void forcedColoursStayUnderSchemeChanges();
 
 private:
     QPalette usual_;
@@ -212,6 +214,71 @@ void ColourSchemesTest::usualSchemeUnchanged()
     QVERIFY(form);
     QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
     QCOMPARE(form->Helps()->palette().color(QPalette::WindowText), scheme.color(QPalette::WindowText));
+}
+
+void ColourSchemesTest::forcedColoursStayUnderSchemeChanges_data()
+{
+    // Steps: "dark" and "light" choose a scheme, "red" moves the pointer over
+    // line 0 while a command waits, "reset" moves it over the window's surface.
+    QTest::addColumn<bool>("startDark");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("line0"); // after each step: white, red or scheme
+
+    QTest::newRow("dark before any reset: still white")
+        << false << QStringList{"dark"} << QStringList{"white"};
+    QTest::newRow("dark, light, reset, dark: follows the scheme")
+        << false << QStringList{"dark", "light", "reset", "dark"} << QStringList{"white", "white", "scheme", "scheme"};
+    QTest::newRow("started dark; light, reset, dark: follows the scheme")
+        << true << QStringList{"light", "reset", "dark"} << QStringList{"white", "scheme", "scheme"};
+    QTest::newRow("reset under the light scheme, then dark")
+        << false << QStringList{"reset", "dark", "light"} << QStringList{"scheme", "scheme", "scheme"};
+    QTest::newRow("red under both schemes, then reset")
+        << true << QStringList{"red", "light", "dark", "light", "reset"}
+        << QStringList{"red", "red", "red", "red", "scheme"};
+}
+
+// Line 0 is white from the start until the first reset, whatever the scheme
+// and however often it changes; after that it follows the scheme as the
+// other lines do. A forced colour's text reads on it under every scheme.
+void ColourSchemesTest::forcedColoursStayUnderSchemeChanges()
+{
+    QFETCH(bool, startDark);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, line0);
+    if (startDark)
+        QApplication::setPalette(darkScheme());
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClicks(wap.Display(i), QStringLiteral("IlHm Wil"));
+    QCOMPARE(wap.page().background(0), QColor(Qt::white));
+
+    for (qsizetype n = 0; n < steps.size(); ++n) {
+        const QString &step = steps.at(n);
+        if (step == QLatin1String("dark")) {
+            QApplication::setPalette(darkScheme());
+        } else if (step == QLatin1String("light")) {
+            QApplication::setPalette(usual_);
+        } else if (step == QLatin1String("red")) {
+            QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
+            QVERIFY(test::movePointer(wap.Display(0)));
+        } else {
+            QVERIFY(test::movePointer(&wap, QPoint(5, 5)));
+        }
+        const QString where = QStringLiteral("after %1").arg(QStringList(steps.mid(0, n + 1)).join(QLatin1Char(',')));
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        const QColor expected = line0.at(n) == QLatin1String("white") ? QColor(Qt::white)
+                                : line0.at(n) == QLatin1String("red") ? QColor(255, 0, 0)
+                                                                      : base;
+        QVERIFY2(wap.page().background(0) == expected,
+                 qPrintable(QStringLiteral("%1: line 0 shows %2, not %3")
+                                .arg(where, wap.page().background(0).name(), expected.name())));
+        for (int i = 1; i < 5; ++i)
+            QVERIFY2(wap.page().background(i) == base, qPrintable(where));
+        const double figure = textContrast(wap.Display(0));
+        QVERIFY2(figure >= 4.5, qPrintable(QStringLiteral("%1: line 0's text %2:1").arg(where).arg(figure)));
+    }
 }
 
 KELF_TEST_MAIN(ColourSchemesTest)

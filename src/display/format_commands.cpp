@@ -62,16 +62,15 @@ void FormatCommands::mouseOverLine(int index)
     if (!anyArmed() || index < 0 || index >= PhonePage::kLines)
         return;
     resetColours();
-    page_.setBackground(index, PhonePage::highlight());
+    page_.setColour(index, LineColour::Highlight);
 }
 
 void FormatCommands::mouseOverSurface() { resetColours(); }
 
 void FormatCommands::resetColours()
 {
-    const QColor background = PhonePage::windowBackground();
     for (int i = 0; i < PhonePage::kLines; ++i)
-        page_.setBackground(i, background);
+        page_.setColour(i, LineColour::Scheme);
 }
 
 } // namespace kelf

@@ -99,25 +99,25 @@ void PhonePage::setFormat(int i, const LineFormat &format)
 
 QColor PhonePage::background(int i) const { return line(i)->palette().color(QPalette::Base); }
 
-void PhonePage::setBackground(int i, const QColor &colour)
+void PhonePage::setColour(int i, LineColour colour)
 {
-    QLineEdit *l = line(i);
-    if (l->palette().color(QPalette::Base) == colour)
+    if (colours_[size_t(i)] == colour)
         return;
-    if (colour == windowBackground()) {
-        // The window background is the scheme's own: the line follows the
-        // scheme again, also when the user changes it while KELF runs.
+    colours_[size_t(i)] = colour;
+    QLineEdit *l = line(i);
+    if (colour == LineColour::Scheme) {
+        // The line's palette is the scheme's again, and follows it.
         l->setPalette(QPalette());
         return;
     }
+    const QColor forced = colour == LineColour::White ? QColor(Qt::white) : QColor(255, 0, 0);
     QPalette p = l->palette();
-    p.setColor(QPalette::Base, colour);
-    // White and red are forced whatever the scheme; the text takes a colour
-    // that reads on them (the scheme's own where it does).
-    p.setColor(QPalette::Text, readableText(colour, QApplication::palette().color(QPalette::Text)));
+    p.setColor(QPalette::Base, forced);
+    // The text takes a colour that reads on it, the scheme's own where it
+    // does. The background is fixed, so the text reads on it under any
+    // scheme chosen later too; the line's other colours follow the scheme.
+    p.setColor(QPalette::Text, readableText(forced, QApplication::palette().color(QPalette::Text)));
     l->setPalette(p);
 }
-
-QColor PhonePage::windowBackground() { return QApplication::palette().color(QPalette::Base); }
 
 } // namespace kelf

@@ -13,8 +13,17 @@ class QObject;
 
 namespace kelf {
 
-// The five display lines. The page has no storage of its own: every
-// attribute is read from and written to the line controls themselves.
+// What a display line's background shows. Kept as such, not read back from
+// the colour shown: under a light scheme the window background is white too.
+enum class LineColour {
+    Scheme,    // the window background, following the colour scheme
+    White,     // forced white, as line 0 is until the first reset
+    Highlight, // forced red: the line a double-click would format
+};
+
+// The five display lines. Their text and formats are read from and written
+// to the line controls themselves; only why a line shows its background is
+// kept here.
 class PhonePage {
 public:
     static constexpr int kLines = kelf::kLines;
@@ -37,15 +46,16 @@ public:
     Alignment alignment(int i) const;
     void setAlignment(int i, Alignment alignment);
 
+    // The colour shown behind the line's text.
     QColor background(int i) const;
-    void setBackground(int i, const QColor &colour);
-
-    // The window background colour that the lines return to.
-    static QColor windowBackground();
-    static QColor highlight() { return QColor(255, 0, 0); }
+    LineColour colour(int i) const { return colours_[size_t(i)]; }
+    // A forced colour stays whatever the scheme, also when it changes while
+    // KELF runs; the line's text takes a colour that reads on it.
+    void setColour(int i, LineColour colour);
 
 private:
     std::array<QLineEdit *, kLines> lines_;
+    std::array<LineColour, kLines> colours_{};
 };
 
 } // namespace kelf

@@ -109,8 +109,9 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
         QLineEdit *line = page_.line(i);
         line->installEventFilter(this);
         connect(line, &QLineEdit::textChanged, this, &Wap::lineChanged);
-        page_.setBackground(i, i == 0 ? QColor(Qt::white) : PhonePage::windowBackground());
     }
+    // Line 0 starts white, whatever the scheme, until the first reset.
+    page_.setColour(0, LineColour::White);
     // Text boxes take dragged text as usual; a dragged file is the window's.
     Text1()->installEventFilter(this);
     setAcceptDrops(true);
