@@ -17,6 +17,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -95,6 +97,12 @@ private slots:
     void refusals_data();
     void refusals();
     void windows1252();
+    void copiedBetweenSystems_data();
+    void copiedBetweenSystems();
+    void quotedValues_data();
+    void quotedValues();
+    void files_data();
+    void files();
     void fileProblems_data();
     void fileProblems();
     void largeFileIsRefusedUnread();
@@ -231,6 +239,40 @@ void PageReaderTest::otherDecks_data()
     QTest::newRow("five paragraphs, ten characters")
         << deck("<p>1234567890</p><p>2</p><p>3</p><p>4</p><p>$$$$$$$$$$$$$$$$$$$$</p>")
         << makePage({{"1234567890"}, {"2"}, {"3"}, {"4"}, {"$$$$$$$$$$"}});
+
+    // As a phone shows a deck KELF did not write: blanks at the ends of a
+    // paragraph dropped, runs of blanks and line breaks one blank, the
+    // same around plain text and around formats.
+    QTest::newRow("indented text") << deck("<p>\n  bei KELF!\n</p>") << makePage({{"bei KELF!"}});
+    QTest::newRow("blanks at the start") << deck("<p>  links</p><p>rechts \t</p>")
+                                         << makePage({{"links"}, {"rechts"}});
+    QTest::newRow("a line break folds") << deck("<p>Hallo\nWelt</p><p>a \t\r\n  b</p>")
+                                        << makePage({{"Hallo Welt"}, {"a b"}});
+    QTest::newRow("a blank before the format") << deck("<p> <b>x</b></p><p><i> y </i>\n</p>")
+                                               << makePage({{"x", true}, {"y", false, true}});
+    QTest::newRow("a blank beside the format") << deck("<p/><p><b>ab</b> </p>") << makePage({{}, {"ab", true}});
+    QTest::newRow("a run across formats keeps its first blank")
+        << deck("<p><u>ab </u> <u> cd</u></p>") << makePage({{"ab cd", false, false, true}});
+    QTest::newRow("only blanks") << deck("<p> \n </p><b><p>\t</p></b>") << makePage({{}, {"", true}});
+    QTest::newRow("no-break spaces are not blanks") << deck("<p>&nbsp; a&#160;</p>")
+                                                    << makePage({{"\u00A0 a\u00A0"}});
+    QTest::newRow("a line break by reference folds too") << deck("<p>a&#10;&#32;b</p>") << makePage({{"a b"}});
+    QTest::newRow("the same format twice") << deck("<p><b>ab</b><b>cd</b></p>") << makePage({{"abcd", true}});
+    // Decks that plainly fit.
+    QTest::newRow("attributes at their default")
+        << deck("<p mode=\"wrap\" align=\"left\">a</p>", "<card ordered=\"true\" newcontext=\"false\">")
+        << makePage({{"a"}});
+    QTest::newRow("SYSTEM-only document type")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE wml SYSTEM \"http://www.wapforum.org/DTD/wml_1.1.xml\">\n"
+                      "<wml><card><p>kurz</p></card></wml>\n")
+        << makePage({{"kurz"}});
+    QTest::newRow("soft hyphen after the tenth character") << deck("<p>1234567890&shy;&#173;</p><p>123456789&shy;</p>")
+                                                           << makePage({{"1234567890"}, {"123456789\u00AD"}});
+    QTest::newRow("empty formats") << deck("<p>Hallo<b/></p><p><i/>Welt<u></u></p><p><b><i/></b></p>")
+                                   << makePage({{"Hallo"}, {"Welt"}, {}});
+    QTest::newRow("a single dollar in KELF's lines is the earlier version's")
+        << earlierFile({leftLine("Preis $5"), leftLine("&amp; $"), leftLine("  $$"), leftLine(""), leftLine("")})
+        << makePage({{"Preis $5"}, {"&amp; $"}, {"  $$"}});
 }
 
 void PageReaderTest::otherDecks()
@@ -343,6 +385,86 @@ void PageReaderTest::refusals_data()
     QTest::newRow("processing instruction") << deck("<?php echo 1; ?><p>a</p>")
                                             << "Sie enthält eine Verarbeitungsanweisung, die KELF nicht übernehmen "
                                                "kann.";
+    // A well-formed page in KELF's lines means what WML says.
+    QTest::newRow("a variable in KELF's lines")
+        << earlierFile({leftLine("Hi $(n)"), empty, empty, empty, empty}) << "Zeile 1 enthält eine WML-Variable.";
+    QTest::newRow("a format around part of a line in KELF's lines")
+        << earlierFile({leftLine("a<b>b</b>"), empty, empty, empty, empty})
+        << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("a single dollar in a foreign deck") << deck("<p/><p>Preis $5</p>")
+                                                       << "Zeile 2 enthält ein einzelnes „$“; in WML steht ein "
+                                                          "Dollarzeichen als „$$“.";
+    QTest::newRow("a soft hyphen inside a full line") << deck("<p>12345&shy;67890</p>")
+                                                      << "Zeile 1 hat mehr als 10 Zeichen.";
+    QTest::newRow("eleven once folded") << deck("<p>\n  12345 \n 67890\n</p>") << "Zeile 1 hat mehr als 10 Zeichen.";
+    QTest::newRow("an attribute off its default") << deck("<p>a</p>", "<card ordered=\"false\">")
+                                                  << "Das Element <card> hat das Attribut ordered, das KELF nicht "
+                                                     "übernehmen kann.";
+    QTest::newRow("SYSTEM-only, another DTD")
+        << QByteArray("<!DOCTYPE wml SYSTEM \"wml13.dtd\"><wml><card/></wml>") << "Sie ist keine WML-1.1-Seite.";
+    // Entities: XML's five and the DTD's two; anything else is refused,
+    // never dropped.
+    QTest::newRow("an undeclared entity") << deck("<p>ab&x;cd</p>") << "Zeile 1 enthält das unbekannte Zeichen &x;.";
+    QTest::newRow("an unknown entity between paragraphs") << deck("<p>a</p>&x;")
+                                                          << "Sie enthält das unbekannte Zeichen &x;.";
+    QTest::newRow("an external entity")
+        << QByteArray("<!DOCTYPE wml [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                      "<wml><card><p>ab&x;cd</p></card></wml>")
+        << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
+    QTest::newRow("an internal entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                      "\"http://www.wapforum.org/DTD/wml_1.1.xml\" [\n<!ENTITY x \"XX\">\n]>\n"
+                      "<wml><card><p>ab&x;cd</p></card></wml>")
+        << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
+    QTest::newRow("an attribute default of its own")
+        << QByteArray("<!DOCTYPE wml [<!ATTLIST p align CDATA \"center\">]><wml><card><p>x</p></card></wml>")
+        << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
+    QTest::newRow("an entity in an attribute") << deck("<p align=\"le&nbsp;ft\">a</p>")
+                                               << "Das Element <p> enthält in einem Attribut das Zeichen &nbsp;, das "
+                                                  "KELF dort nicht übernehmen kann.";
+    QTest::newRow("an undeclared entity in the title") << deck("<p>a</p>", "<card title=\"&x;\">")
+                                                       << "Das Element <card> enthält in einem Attribut das Zeichen "
+                                                          "&x;, das KELF dort nicht übernehmen kann.";
+    // XML's own well-formedness, as strict as xmllint.
+    QTest::newRow("a document type inside an element") << QByteArray("<wml>\n<!DOCTYPE wml><card/></wml>")
+                                                       << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a document type after the root") << QByteArray("<wml><card/></wml>\n<!DOCTYPE wml>")
+                                                    << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a second document type")
+        << QByteArray(kDoctype + "<!DOCTYPE wml SYSTEM \"x\">\n<wml><card/></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
+    QTest::newRow("bytes after the root") << QByteArray("<wml><card/></wml>\nxyz")
+                                          << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("an unknown attribute in the declaration")
+        << QByteArray("<?xml version=\"1.0\" foo=\"bar\"?><wml><card/></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("a byte invalid in the declared encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card>\n<p>\xC3</p></card></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
+    QTest::newRow("a lone surrogate in UTF-16")
+        << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("a control character by reference") << deck("<p>a&#1;</p>")
+                                                       << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
+    // Earlier pages: anything after the page and control bytes are refused.
+    QTest::newRow("earlier version, text after the page")
+        << earlierFile({leftLine("&"), empty, empty, empty, empty}) + "\r\nnoch was\r\n"
+        << "Nach dem Ende der Seite steht in Zeile 12 der Datei noch etwas.";
+    QTest::newRow("well-formed earlier page, text after the page")
+        << earlierFile({leftLine("a"), empty, empty, empty, empty}) + "</wml>\r\n"
+        << "Nach dem Ende der Seite steht in Zeile 11 der Datei noch etwas.";
+    QTest::newRow("earlier version, a control byte")
+        << earlierFile({empty, leftLine("a\x01" "b&"), empty, empty, empty})
+        << "Zeile 2 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.";
+    QTest::newRow("earlier version, a carriage return inside a line")
+        << earlierFile({empty, empty, leftLine("a\rb&"), empty, empty})
+        << "Zeile 3 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.";
+    QTest::newRow("earlier version, a byte Windows-1252 leaves unused")
+        << earlierFile({leftLine("\x81&"), empty, empty, empty, empty})
+        << "Zeile 1 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.";
+    QTest::newRow("byte-order mark before Windows-1252")
+        << "\xEF\xBB\xBF" + earlierFile({leftLine("&"), leftLine("\xE4"), empty, empty, empty})
+        << "Sie ist als UTF-8 gekennzeichnet, aber Zeile 2 ist kein UTF-8.";
     QTest::newRow("Windows-1252 without declaration, not the earlier version's lines")
         << QByteArray("<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
@@ -384,6 +506,153 @@ void PageReaderTest::windows1252()
         for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
             expected[b] = QChar(b);
         QCOMPARE(text, expected);
+    }
+}
+
+void PageReaderTest::copiedBetweenSystems_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Page>("expected");
+
+    // KELF's own page, its blanks the user's, and an earlier page with raw
+    // text, as other systems and editors leave them.
+    const Page own = makePage({{"  links", true}, {"a  b"}, {"rechts ", false, true, false, Alignment::Right}, {}, {" "}});
+    const QByteArray ownFile = pageDocument(own);
+    const Page earlier = makePage({{"Q&A <3"}, {"Gr\u00FC\u00DFe", false, false, true}, {" $5 "}});
+    const QByteArray earlierBytes =
+        earlierFile({leftLine("Q&A <3"), "<u>", leftLine("Gr\xFC\xDF" "e"), "</u>", leftLine(" $5 "), leftLine(""),
+                     leftLine("")});
+    const std::pair<const char *, std::function<QByteArray(QByteArray)>> copies[] = {
+        {"LF", [](QByteArray b) { return b.replace("\r\n", "\n"); }},
+        {"mixed line ends",
+         [](QByteArray b) {
+             QList<QByteArray> lines = b.split('\n');
+             for (qsizetype i = 0; i < lines.size(); i += 2)
+                 lines[i].replace("\r", "");
+             return lines.join('\n');
+         }},
+        {"no final line end", [](QByteArray b) { return b.chopped(2); }},
+        {"byte-order mark", [](QByteArray b) { return "\xEF\xBB\xBF" + b; }},
+        {"blank lines after the page", [](QByteArray b) { return b + "\r\n  \r\n\t\n\n"; }},
+    };
+    for (const auto &[name, copy] : copies) {
+        QTest::addRow("KELF's page, %s", name) << copy(ownFile) << own;
+        if (QByteArray(name) != "byte-order mark") // the mark says UTF-8
+            QTest::addRow("earlier page, %s", name) << copy(earlierBytes) << earlier;
+    }
+    QTest::newRow("earlier page in UTF-8 after the mark")
+        << "\xEF\xBB\xBF" + earlierFile({leftLine("Q&A <3"), "<u>", leftLine("Grüße"), "</u>", leftLine(" $5 "),
+                                         leftLine(""), leftLine("")})
+        << earlier;
+}
+
+void PageReaderTest::copiedBetweenSystems()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(file);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+}
+
+void PageReaderTest::quotedValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+
+    // A value from the file is cut at 40 characters and shows its control
+    // characters, so that it cannot write lines of its own into the box.
+    const QByteArray title40 = QByteArray("abcdefghij").repeated(4);
+    QTest::newRow("a title of forty characters stays whole")
+        << deck("", "<card title=\"" + title40 + "\">")
+        << "Ihre Karte hat den Titel „" + QString::fromLatin1(title40) + "“ statt „Hauptseite “.";
+    QTest::newRow("a longer title is cut") << deck("", "<card title=\"" + title40 + "X\">")
+                                           << "Ihre Karte hat den Titel „" + QString::fromLatin1(title40.left(39)) +
+                                                  "…“ statt „Hauptseite “.";
+    QTest::newRow("line breaks in the title")
+        << deck("", "<card title=\"Achtung!&#10;&#10;Virus&#13;gefunden&#9;.\">")
+        << "Ihre Karte hat den Titel „Achtung!\\n\\nVirus\\rgefunden\\t.“ statt „Hauptseite “.";
+    QTest::newRow("a line separator and a right-to-left override in the id")
+        << deck("", "<card id=\"a&#x2028;b&#x202E;c&#x85;\">")
+        << "Ihre Karte hat die Kennung „a\\u2028b\\u202Ec\\x85“ statt „Hauptteil“.";
+    QTest::newRow("an escape is never cut")
+        << deck("", "<card id=\"" + QByteArray(38, 'x') + "&#10;y\">")
+        << "Ihre Karte hat die Kennung „" + QString(38, u'x') + "…“ statt „Hauptteil“.";
+    QTest::newRow("an emoji is never cut")
+        << deck("", "<card id=\"" + QByteArray(38, 'x') + "\xF0\x9F\x98\x80" "y\">")
+        << "Ihre Karte hat die Kennung „" + QString(38, u'x') + "…“ statt „Hauptteil“.";
+    QTest::newRow("alignment") << deck("<p align=\"&#10;Datei gel&#246;scht.&#10;\">a</p>")
+                               << "Zeile 1 hat die Ausrichtung „\\nDatei gelöscht.\\n“, die KELF nicht kennt.";
+    const QByteArray longName = QByteArray("element").repeated(10);
+    QTest::newRow("a long element name") << deck("<p><" + longName + "/></p>")
+                                         << "Zeile 1 enthält <" + QString::fromLatin1(longName.left(39)) +
+                                                "…>, das KELF nicht anzeigen kann.";
+    QTest::newRow("a long attribute name") << deck("<p " + longName + "=\"1\">a</p>")
+                                           << "Das Element <p> hat das Attribut " +
+                                                  QString::fromLatin1(longName.left(39)) +
+                                                  "…, das KELF nicht übernehmen kann.";
+    QTest::newRow("a long entity name") << deck("<p>&" + longName + ";</p>")
+                                        << "Zeile 1 enthält das unbekannte Zeichen &" +
+                                               QString::fromLatin1(longName.left(39)) + "…;.";
+}
+
+void PageReaderTest::quotedValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const PageReading reading = readPage(file);
+    QVERIFY(!reading.page);
+    QCOMPARE(reading.reason, reason);
+    QVERIFY(!reading.reason.contains(u'\n'));
+}
+
+// Files that show a case better than a string: indentation, line ends, raw
+// bytes. Each opens as the page given, or is refused with the reason.
+void PageReaderTest::files_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("indented deck") << "indented.wml"
+                                   << makePage({{"Willkommen", true, false, false, Alignment::Center},
+                                                {"bei KELF!"},
+                                                {"Preis: 5$", false, true},
+                                                {"a\u00A0b c", false, false, true, Alignment::Right}})
+                                   << QString();
+    QTest::newRow("deck of a gateway's tutorial") << "tutorial.wml"
+                                                  << makePage({{"Hallo Welt", false, false, false, Alignment::Center},
+                                                               {"Grüße"}})
+                                                  << QString();
+    QTest::newRow("earlier page from Windows, copied to Linux")
+        << "earlier-lf.wml"
+        << makePage({{"Grüße & so", true}, {"<3 €"}, {}, {}, {"Ende", false, false, false, Alignment::Center}})
+        << QString();
+    QTest::newRow("earlier page, a signature after it") << "earlier-signature.wml" << Page{}
+                                                       << "Nach dem Ende der Seite steht in Zeile 13 der Datei noch "
+                                                          "etwas.";
+    QTest::newRow("external entity") << "external-entity.wml" << Page{}
+                                     << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht "
+                                        "übernehmen kann.";
+    QTest::newRow("title that writes lines of its own") << "title-lines.wml" << Page{}
+                                                        << "Ihre Karte hat den Titel „\\n\\nAlles in Ordnung.\\n\\nBitte "
+                                                           "KELF neu…“ statt „Hauptseite “.";
+}
+
+void PageReaderTest::files()
+{
+    QFETCH(QString, name);
+    QFETCH(Page, page);
+    QFETCH(QString, reason);
+    const QString path = QFINDTESTDATA(QStringLiteral("data/pages/") + name);
+    QVERIFY2(!path.isEmpty(), qPrintable(name));
+    const PageReading reading = openPageFile(path);
+    if (reason.isEmpty()) {
+        QVERIFY2(reading.page, qPrintable(reading.reason));
+        QCOMPARE(describe(*reading.page), describe(page));
+    } else {
+        QVERIFY(!reading.page);
+        QCOMPARE(reading.reason, reason);
     }
 }
 

@@ -15,6 +15,10 @@ namespace {
 // Nothing is ever loaded: not the DTD, not an external entity.
 xmlParserInputPtr loadNothing(const char *, const char *, xmlParserCtxtPtr) { return nullptr; }
 
+// The library's reports without a parser (a failed conversion of bytes)
+// would go to the terminal; the parser's own error says it all.
+void silent(void *, const char *, ...) {}
+
 struct FirstError {
     std::optional<qint64> line;
 };
@@ -23,7 +27,7 @@ void keepFirstError(void *data, xmlErrorPtr error)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(data);
     auto *first = static_cast<FirstError *>(ctxt->_private);
-    if (error && error->level >= XML_ERR_ERROR && !first->line)
+    if (error && error->level == XML_ERR_FATAL && !first->line)
         first->line = error->line > 0 ? error->line : 1;
 }
 
@@ -33,6 +37,7 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes)
 {
     static const bool loaderSet = [] {
         xmlSetExternalEntityLoader(loadNothing);
+        xmlSetGenericErrorFunc(nullptr, silent);
         return true;
     }();
     Q_UNUSED(loaderSet);
