@@ -1,13 +1,147 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
 // Pages go through what a WAP gateway does with them: compiled to WBXML by
-// xml2wbxml and decompiled again by wbxml2xml; the text and the formats
-// must come back unchanged.
+// xml2wbxml (and Kannel's wml_tester, where installed) and decompiled again
+// by wbxml2xml; the text and the formats must come back unchanged, and a
+// deck KELF did not write must open as the gateway sees it.
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
+#include "wml/page_reader.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 using namespace kelf;
+
+Q_DECLARE_METATYPE(kelf::Page)
+
+namespace {
+
+const char *const kWords[] = {"left", "right", "center"}; // by the line's alignment value
+
+// A compiler a gateway uses: the deck's WBXML, or why there is none.
+struct Peer {
+    const char *name;
+    const char *package;
+    QString program;
+    // libwbxml keeps "$$" in its strings; Kannel compiles it to "$".
+    bool keepsDoubledDollar;
+};
+
+QList<Peer> installedPeers(QStringList *missing)
+{
+    QList<Peer> peers;
+    if (const QByteArray why = test::missingTool("xml2wbxml", "libwbxml2-utils"); why.isEmpty())
+        peers.append({"xml2wbxml", "libwbxml2-utils", QStringLiteral("xml2wbxml"), true});
+    else
+        missing->append(QString::fromLatin1(why));
+    const QString kannel = QStringLiteral("/usr/lib/kannel/test/wml_tester");
+    if (QFile::exists(kannel))
+        peers.append({"wml_tester", "kannel-extras", kannel, false});
+    else
+        missing->append(QStringLiteral("wml_tester is not installed (Debian package kannel-extras)"));
+    return peers;
+}
+
+QString compile(const Peer &peer, const QByteArray &deck, QByteArray *wbxml)
+{
+    if (QByteArray(peer.name) == "xml2wbxml")
+        return test::compileWithGateway(deck, wbxml);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.wml"));
+    const QString out = dir.filePath(QStringLiteral("out.wbxml"));
+    test::writeFile(in, deck);
+    QProcess p;
+    p.start(peer.program, {QStringLiteral("-b"), QStringLiteral("-f"), out, in});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFile::exists(out))
+        return QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    *wbxml = test::readFile(out);
+    return {};
+}
+
+// What a phone shows of the paragraphs of a decompiled deck: per paragraph
+// its text with the formats of every character, runs of XML blanks one
+// blank, none at the ends, a soft hyphen at the very end not shown.
+struct ShownLine {
+    QString text;
+    bool bold = false, italic = false, underline = false;
+    bool mixed = false; // not one set of formats for all of the text
+    QString align = QStringLiteral("left");
+};
+
+QList<ShownLine> shownLines(const QByteArray &xml, bool doubledDollar, QString *error)
+{
+    QList<ShownLine> lines;
+    QXmlStreamReader reader(xml);
+    int bold = 0, italic = 0, underline = 0;
+    bool inParagraph = false;
+    QString text;
+    QList<int> masks; // one per character of text
+    ShownLine line;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        if (reader.isStartElement()) {
+            bold += name == u"b";
+            italic += name == u"i";
+            underline += name == u"u";
+            if (name == u"p") {
+                inParagraph = true;
+                text.clear();
+                masks.clear();
+                line = ShownLine();
+                if (reader.attributes().hasAttribute(QLatin1String("align")))
+                    line.align = reader.attributes().value(QLatin1String("align")).toString();
+            }
+        } else if (reader.isEndElement()) {
+            bold -= name == u"b";
+            italic -= name == u"i";
+            underline -= name == u"u";
+            if (name == u"p") {
+                inParagraph = false;
+                QString shown;
+                QList<int> shownMasks;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    const bool blank = QStringLiteral(" \t\r\n").contains(text.at(i));
+                    if (blank && (shown.isEmpty() || shown.endsWith(u' ')))
+                        continue;
+                    shown += blank ? QChar(u' ') : text.at(i);
+                    shownMasks << masks.at(i);
+                }
+                while (shown.endsWith(u' ') || shown.endsWith(QChar(0x00AD))) {
+                    shown.chop(1);
+                    shownMasks.removeLast();
+                }
+                for (int m : shownMasks)
+                    line.mixed = line.mixed || m != shownMasks.first();
+                const int m = shownMasks.isEmpty() ? 0 : shownMasks.first();
+                line.bold = m & 1;
+                line.italic = m & 2;
+                line.underline = m & 4;
+                line.text = doubledDollar ? shown.replace(QLatin1String("$$"), QLatin1String("$")) : shown;
+                lines << line;
+            }
+        } else if (reader.isCharacters() && inParagraph) {
+            const int mask = (bold > 0) | (italic > 0) << 1 | (underline > 0) << 2;
+            text += reader.text();
+            for (qsizetype i = 0; i < reader.text().size(); ++i)
+                masks << mask;
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return lines;
+}
+
+const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                            "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\n";
+
+QByteArray deck(const QByteArray &content) { return kDoctype + "<wml>\n  <card>\n" + content + "\n  </card>\n</wml>\n"; }
+
+} // namespace
 
 
 class GatewayPeersTest : public QObject {
@@ -15,6 +149,8 @@ class GatewayPeersTest : public QObject {
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void foreignDecksAsTheGatewaySeesThem_data();
+    void foreignDecksAsTheGatewaySeesThem();
 };
 
 void GatewayPeersTest::roundTrip_data()
@@ -66,7 +202,6 @@ void GatewayPeersTest::roundTrip()
     const test::ParsedPage back = test::parsePage(xml);
     QVERIFY2(back.ok, qPrintable(back.error + "\n" + QString::fromUtf8(xml)));
     QCOMPARE(back.lines.size(), 5);
-    const char *words[] = {"left", "right", "center"};
     for (int i = 0; i < 5; ++i) {
         const LineFormat &want = page[size_t(i)];
         const test::ParsedLine &got = back.lines[i];
@@ -74,8 +209,77 @@ void GatewayPeersTest::roundTrip()
         QCOMPARE(got.bold, want.bold);
         QCOMPARE(got.italic, want.italic);
         QCOMPARE(got.underline, want.underline);
-        QCOMPARE(got.align, QString::fromLatin1(words[int(want.alignment)]));
+        QCOMPARE(got.align, QString::fromLatin1(kWords[int(want.alignment)]));
     }
+}
+
+void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem_data()
+{
+    QTest::addColumn<QByteArray>("deck");
+    QTest::addColumn<QStringList>("skip"); // peers known to lose something of this deck
+    QTest::newRow("indented") << deck("    <p>\n      bei KELF!\n    </p>\n    <p>  links</p>") << QStringList();
+    QTest::newRow("a line break inside") << deck("<p>Hallo\nWelt</p><p>a \t\r\n  b</p>") << QStringList();
+    QTest::newRow("blanks around formats") << deck("<p> <b>x</b></p>\n<p><i> y </i>\n</p>") << QStringList();
+    QTest::newRow("formats inside and outside, alignments")
+        << deck("<b><p align=\"right\">\n  <i> fett </i>\n</p></b>\n<p align=\"center\"><u>unter</u></p>")
+        << QStringList();
+    QTest::newRow("references and dollars") << deck("<p>Q&amp;A &lt;3 &#228;</p><p>5$$ &#8364;</p><p>a&#160;b</p>")
+                                            << QStringList();
+    // libwbxml resolves no entity the DTD declares and drops it.
+    QTest::newRow("the DTD's no-break space") << deck("<p>a&nbsp;b</p>") << QStringList{"xml2wbxml"};
+    QTest::newRow("attributes at their default, SYSTEM-only document type")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE wml SYSTEM \"http://www.wapforum.org/DTD/wml_1.1.xml\">\n"
+                      "<wml><card ordered=\"true\" newcontext=\"false\"><p mode=\"wrap\">kurz</p></card></wml>")
+        << QStringList();
+    QTest::newRow("empty formats, character data, soft hyphen after the tenth")
+        << deck("<p>Hallo<b/></p><p><![CDATA[a<b]]></p><p>1234567890&#173;</p>") << QStringList();
+    QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                              "<wml><card><p>\n  Gr\xFC\xDF" "e\n</p></card></wml>")
+                                << QStringList();
+}
+
+void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem()
+{
+    QFETCH(QByteArray, deck);
+    QFETCH(QStringList, skip);
+    QStringList missing;
+    const QList<Peer> peers = installedPeers(&missing);
+    if (peers.isEmpty())
+        QSKIP(qPrintable(missing.join(QStringLiteral("; "))));
+    if (!test::missingTool("wbxml2xml", "libwbxml2-utils").isEmpty())
+        QSKIP("wbxml2xml is not installed (Debian package libwbxml2-utils)");
+
+    const PageReading reading = readPage(deck);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    int compared = 0;
+    for (const Peer &peer : peers) {
+        if (skip.contains(QLatin1String(peer.name)))
+            continue;
+        QByteArray wbxml;
+        const QString complaint = compile(peer, deck, &wbxml);
+        QVERIFY2(complaint.isEmpty(), qPrintable(QLatin1String(peer.name) + ": " + complaint));
+        QByteArray xml;
+        const QString failed = test::convertWith(QStringLiteral("wbxml2xml"), wbxml, &xml);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QString error;
+        const QList<ShownLine> shown = shownLines(xml, peer.keepsDoubledDollar, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error + "\n" + QString::fromUtf8(xml)));
+        QVERIFY2(shown.size() <= kLines, xml.constData());
+        for (int i = 0; i < kLines; ++i) {
+            const LineFormat &got = (*reading.page)[size_t(i)];
+            const ShownLine want = i < shown.size() ? shown.at(i) : ShownLine();
+            const QByteArray where = QByteArray(peer.name) + ", line " + QByteArray::number(i + 1) + ":\n" + xml;
+            QVERIFY2(!want.mixed, where.constData());
+            QCOMPARE(got.text, want.text);
+            QVERIFY2(got.bold == want.bold && got.italic == want.italic && got.underline == want.underline,
+                     where.constData());
+            QCOMPARE(QString::fromLatin1(kWords[int(got.alignment)]), want.align);
+        }
+        ++compared;
+    }
+    if (!missing.isEmpty())
+        qInfo("%s", qPrintable(missing.join(QStringLiteral("; "))));
+    QVERIFY2(compared > 0, "every installed peer is known to lose something of this deck");
 }
 
 KELF_TEST_MAIN(GatewayPeersTest)

@@ -251,8 +251,8 @@ void PageReaderTest::otherDecks_data()
     QTest::newRow("a blank before the format") << deck("<p> <b>x</b></p><p><i> y </i>\n</p>")
                                                << makePage({{"x", true}, {"y", false, true}});
     QTest::newRow("a blank beside the format") << deck("<p/><p><b>ab</b> </p>") << makePage({{}, {"ab", true}});
-    QTest::newRow("a run across formats keeps its first blank")
-        << deck("<p><u>ab </u> <u> cd</u></p>") << makePage({{"ab cd", false, false, true}});
+    QTest::newRow("a run inside one format") << deck("<p><u>ab \n cd</u></p>")
+                                            << makePage({{"ab cd", false, false, true}});
     QTest::newRow("only blanks") << deck("<p> \n </p><b><p>\t</p></b>") << makePage({{}, {"", true}});
     QTest::newRow("no-break spaces are not blanks") << deck("<p>&nbsp; a&#160;</p>")
                                                     << makePage({{"\u00A0 a\u00A0"}});
@@ -394,6 +394,13 @@ void PageReaderTest::refusals_data()
     QTest::newRow("a single dollar in a foreign deck") << deck("<p/><p>Preis $5</p>")
                                                        << "Zeile 2 enthält ein einzelnes „$“; in WML steht ein "
                                                           "Dollarzeichen als „$$“.";
+    // Whether the blank between is underlined, browsers and gateways
+    // answer differently.
+    QTest::newRow("a run of blanks across formats") << deck("<p><u>ab </u> <u> cd</u></p>")
+                                                    << "In Zeile 1 gilt eine Formatierung nur für einen Teil des "
+                                                       "Textes.";
+    QTest::newRow("a blank between two formats") << deck("<p/><p><u>ab</u> <u>cd</u></p>")
+                                                 << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
     QTest::newRow("a soft hyphen inside a full line") << deck("<p>12345&shy;67890</p>")
                                                       << "Zeile 1 hat mehr als 10 Zeichen.";
     QTest::newRow("eleven once folded") << deck("<p>\n  12345 \n 67890\n</p>") << "Zeile 1 hat mehr als 10 Zeichen.";

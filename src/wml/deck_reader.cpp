@@ -353,19 +353,32 @@ private:
     }
 
     // As a phone shows the paragraph: each run of blanks one blank, none at
-    // either end, whichever formats the blanks stand in.
-    static void fold(QList<Piece> &pieces)
+    // either end. False when a run inside the line stands in more than one
+    // set of formats: whether its blank is underlined, say, is then
+    // anyone's guess (browsers and gateways answer differently).
+    static bool fold(QList<Piece> &pieces)
     {
         bool afterBlank = true; // the paragraph's start counts as one
+        bool inRun = false;
+        bool runMixed = false;
+        int runFormats = 0;
+        bool clear = true;
         for (Piece &piece : pieces) {
             QString folded;
             for (const QChar c : piece.text) {
                 if (!isBlank(c)) {
-                    folded += c;
+                    clear = clear && !(inRun && runMixed); // the run was inside the line
+                    inRun = false;
                     afterBlank = false;
+                    folded += c;
                 } else if (!afterBlank) {
                     folded += u' ';
                     afterBlank = true;
+                    inRun = true;
+                    runMixed = false;
+                    runFormats = piece.formats;
+                } else if (inRun && piece.formats != runFormats) {
+                    runMixed = true;
                 }
             }
             piece.text = folded;
@@ -377,12 +390,13 @@ private:
                 it->text.chop(1);
             break;
         }
+        return clear;
     }
 
     void takeParagraph(LineFormat line, QList<Piece> &pieces, int outside)
     {
-        if (blanks_ == Blanks::AsPhoneShows)
-            fold(pieces);
+        if (blanks_ == Blanks::AsPhoneShows && !fold(pieces))
+            return fail(reasons::partlyFormatted(line_));
         // One set of formats around all of the text; an empty line has the
         // formats around its paragraph.
         std::optional<int> formats;
