@@ -498,6 +498,8 @@ void QtDialogsTest::wildcardNameIsAFilter()
         QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         seen << QStringLiteral("%1 %2").arg(modal->isVisible()).arg(edit->text());
         QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt,notiz.txt,seite.wml"), 5000);
+        seen << enterName(modal, QStringLiteral("fehlt/*.txt"));
+        seen << dialog->directory().dirName() + QLatin1Char(' ') + listed(modal);
         seen << enterName(modal, QStringLiteral("alt/*"));
         seen << dialog->directory().dirName();
         QTRY_COMPARE_WITH_TIMEOUT(listed(modal), QStringLiteral("alt.wml"), 5000);
@@ -505,7 +507,8 @@ void QtDialogsTest::wildcardNameIsAFilter()
     });
     wap.Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
     QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
-    QCOMPARE(seen, (QStringList{"1 *.txt", "1 n?tiz.*;*.wml", "1 alt/*", "alt"}));
+    QCOMPARE(seen, (QStringList{"1 *.txt", "1 n?tiz.*;*.wml", "1 fehlt/*.txt",
+                                 QDir(dir.path()).dirName() + " alt,notiz.txt,seite.wml", "1 alt/*", "alt"}));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("alt/neu.wml")));
     QVERIFY(!QFileInfo::exists(dir.filePath("*.txt")));
 }

@@ -62,9 +62,12 @@ public:
         }
         const qsizetype cut = std::max(typed.lastIndexOf(QLatin1Char('/')), typed.lastIndexOf(QLatin1Char('\\')));
         if (cut >= 0) {
+            // A folder that is not there changes nothing: the name stays in
+            // its field to be corrected.
             const QString folder = directory().absoluteFilePath(typed.left(cut + 1));
-            if (QFileInfo(folder).isDir())
-                setDirectory(folder);
+            if (!QFileInfo(folder).isDir())
+                return;
+            setDirectory(folder);
         }
         QStringList patterns;
         const QStringList parts = typed.mid(cut + 1).split(QLatin1Char(';'));
