@@ -140,9 +140,8 @@ private:
         insert(inserted);
         // Moving the caret closes the edit, as a paste closes its own, so
         // that the next key is an undo step of its own.
-        const int after = cursorPosition();
-        setCursorPosition(after - 1);
-        setCursorPosition(after);
+        cursorBackward(false);
+        cursorForward(false);
     }
 
     std::optional<std::pair<QString, int>> cut_;
