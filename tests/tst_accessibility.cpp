@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace kelf;
@@ -65,66 +66,83 @@ private slots:
     void labelsGoByTheirText();
     void noInternalNameAnywhere_data();
     void noInternalNameAnywhere();
-    void focusHolderIsHidden();
+    void focusHolderSaysHowTheWindowIsUsed();
+    void lineFormatAsTextAttributes_data();
+    void lineFormatAsTextAttributes();
+    void waitingCommandIsHeard();
 };
 
 // The one table: each control of both windows that takes the focus or shows
-// a picture, with its name and the help window's mock control whose help
-// text is its description.
+// a picture, with its name; on the main window the short sentence it says
+// of itself, on the help window the help text that the window shows for
+// the mock control named.
 void AccessibilityTest::namesAndDescriptions_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("explainedBy");
+    QTest::addColumn<QString>("description"); // main window
+    QTest::addColumn<QString>("explainedBy"); // help window
 
+    const char *armAndApply = ": Leertaste merkt den Befehl vor, dann in der Zeile Umschalt+F10, Formate anwenden.";
     struct Row {
-        const char *control, *name, *explainedBy;
+        const char *control, *name, *does, *keys;
     };
     const Row shared[] = {
-        {"Command1", "fett", "Command1"},
-        {"Command2", "nicht fett", "Command2"},
-        {"Command3", "kursiv", "Command3"},
-        {"Command4", "nicht kursiv", "Command4"},
-        {"Command5", "unterstrichen", "Command5"},
-        {"Command6", "nicht unterstrichen", "Command6"},
-        {"Command7", "zentriert", "Command7"},
-        {"Command8", "zentriert, durchgestrichen", "Command8"},
-        {"Command9", "linksbündig", "Command9"},
-        {"Command10", "linksbündig, durchgestrichen", "Command10"},
-        {"Command11", "rechtsbündig, durchgestrichen", "Command11"},
-        {"Command12", "rechtsbündig", "Command12"},
-        {"Command13", "Schreiben", "Command13"},
-        {"Command14", "Suchen...", "Command14"},
-        {"Command15", "Hilfe", "Command15"},
-        {"Command16", "Ende", "Command16"},
-        {"Text1", "Dateiname", "Text1"},
-        {"Image2", "Handy (Tastenfeld)", "Image2"},
+        {"Command1", "fett", "Macht eine Zeile fett", armAndApply},
+        {"Command2", "nicht fett", "Macht eine Zeile wieder normal dick", armAndApply},
+        {"Command3", "kursiv", "Macht eine Zeile kursiv", armAndApply},
+        {"Command4", "nicht kursiv", "Hebt die Kursivschrift einer Zeile auf", armAndApply},
+        {"Command5", "unterstrichen", "Unterstreicht eine Zeile", armAndApply},
+        {"Command6", "nicht unterstrichen", "Hebt die Unterstreichung einer Zeile auf", armAndApply},
+        {"Command7", "zentriert", "Zentriert eine Zeile", armAndApply},
+        {"Command8", "zentriert, durchgestrichen", "Stellt eine Zeile wieder linksbündig", armAndApply},
+        {"Command9", "linksbündig", "Stellt eine Zeile linksbündig", armAndApply},
+        {"Command10", "linksbündig, durchgestrichen",
+         "Nur Verzierung, ohne Wirkung auf die Seite; die Leertaste ändert bloß den Fenstertitel.", ""},
+        {"Command11", "rechtsbündig, durchgestrichen", "Stellt eine Zeile wieder linksbündig", armAndApply},
+        {"Command12", "rechtsbündig", "Stellt eine Zeile rechtsbündig", armAndApply},
+        {"Command13", "Schreiben",
+         "Schreibt die Seite nach einer Rückfrage in die Datei, die unter Dateiname steht; Tastenkürzel Alt+C.", ""},
+        {"Command14", "Suchen...",
+         "Öffnet einen Dateidialog, in dem sich die Ausgabedatei wählen lässt; Tastenkürzel Alt+S.", ""},
+        {"Command15", "Hilfe",
+         "Öffnet das Hilfefenster, das jedes Teil erklärt; Tastenkürzel Alt+H, Escape schließt es wieder.", ""},
+        {"Command16", "Ende", "Beendet KELF nach einer Rückfrage; Tastenkürzel Alt+E.", ""},
+        {"Text1", "Dateiname",
+         "Pfad der WML-Datei, in die Schreiben die Seite schreibt; Alt+S wählt sie in einem Dateidialog.", ""},
+        {"Image2", "Handy (Tastenfeld)", "Bild des Tastenfelds unter dem Display, ohne Funktion.", ""},
     };
+    const char *line = "Eine Zeile der Seite mit höchstens zehn Zeichen; Umschalt+F10 und Formate anwenden geben ihr "
+                       "die vorgemerkten Formate.";
     const Row mainOnly[] = {
-        {"Display(0)", "Zeile 1", "Text2"}, {"Display(1)", "Zeile 2", "Text2"}, {"Display(2)", "Zeile 3", "Text2"},
-        {"Display(3)", "Zeile 4", "Text2"}, {"Display(4)", "Zeile 5", "Text2"},
-        {"Image1", "Handy (Oberteil)", "Image1(2)"},
+        {"Display(0)", "Zeile 1", line, ""}, {"Display(1)", "Zeile 2", line, ""}, {"Display(2)", "Zeile 3", line, ""},
+        {"Display(3)", "Zeile 4", line, ""}, {"Display(4)", "Zeile 5", line, ""},
+        {"Image1", "Handy (Oberteil)", "Bild des Handys über dem Display, ohne Funktion.", ""},
     };
-    const Row helpOnly[] = {
+    const struct {
+        const char *control, *name, *explainedBy;
+    } helpOnly[] = {
         {"Text2", "Handy-Display", "Text2"},
         {"Image1(0)", "Info-Zeichen", "Image1(0)"},
         {"Image1(1)", "Info-Zeichen", "Image1(1)"},
         {"Image1(2)", "Handy (Oberteil)", "Image1(2)"},
     };
-    auto add = [](const char *window, const Row &row) {
-        QTest::addRow("%s %s", window, row.control)
-            << QString::fromLatin1(window) << QString::fromLatin1(row.control) << QString::fromUtf8(row.name)
-            << QString::fromLatin1(row.explainedBy);
-    };
     for (const Row &row : shared)
-        add("Wap", row);
+        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
+                                             << QString::fromUtf8(row.name)
+                                             << QString::fromUtf8(row.does) + QString::fromUtf8(row.keys) << QString();
     for (const Row &row : mainOnly)
-        add("Wap", row);
+        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
+                                             << QString::fromUtf8(row.name) << QString::fromUtf8(row.does) << QString();
     for (const Row &row : shared)
-        add("Form1", row);
-    for (const Row &row : helpOnly)
-        add("Form1", row);
+        QTest::addRow("Form1 %s", row.control) << "Form1" << QString::fromLatin1(row.control)
+                                               << QString::fromUtf8(row.name) << QString()
+                                               << QString::fromLatin1(row.control);
+    for (const auto &row : helpOnly)
+        QTest::addRow("Form1 %s", row.control) << "Form1" << QString::fromLatin1(row.control)
+                                               << QString::fromUtf8(row.name) << QString()
+                                               << QString::fromLatin1(row.explainedBy);
 }
 
 void AccessibilityTest::namesAndDescriptions()
@@ -132,6 +150,7 @@ void AccessibilityTest::namesAndDescriptions()
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(QString, name);
+    QFETCH(QString, description);
     QFETCH(QString, explainedBy);
 
     BothWindows w;
@@ -140,12 +159,24 @@ void AccessibilityTest::namesAndDescriptions()
     QVERIFY(widget);
     QAccessibleInterface *iface = accessible(widget);
     QCOMPARE(iface->text(QAccessible::Name), name);
+    const QString said = iface->text(QAccessible::Description);
 
-    // The description is what the help window shows for the control, read
-    // off the help window itself.
+    if (!description.isEmpty()) {
+        // Short enough to hear on every focus: one sentence, no more than
+        // about 150 characters, none of the help window's mouse talk.
+        QCOMPARE(said, description);
+        QVERIFY2(said.size() <= 150, qPrintable(QString::number(said.size())));
+        QVERIFY(said.endsWith(QLatin1Char('.')));
+        QVERIFY2(!said.chopped(1).contains(QLatin1String(". ")), "more than one sentence");
+        for (const char *mouseTalk : {"Klicke", "Maus", "du ", ":-)", ":)", "*"})
+            QVERIFY2(!said.contains(QLatin1String(mouseTalk)), mouseTalk);
+        return;
+    }
+    // The help window's mock controls carry the help text that the window
+    // shows for them, read off the window itself.
     const QString help = w.shownHelp(explainedBy);
     QVERIFY(!help.isEmpty());
-    QCOMPARE(iface->text(QAccessible::Description), help);
+    QCOMPARE(said, help);
 }
 
 void AccessibilityTest::labelsGoByTheirText_data()
@@ -218,7 +249,10 @@ void AccessibilityTest::noInternalNameAnywhere()
     QVERIFY(named >= 20);
 }
 
-void AccessibilityTest::focusHolderIsHidden()
+// The help window's focus holder is the one stop that nobody sees: whoever
+// hears the window is told there how it is used, when it opens and each
+// time Tab comes round to it. The decoration stays out of the tree.
+void AccessibilityTest::focusHolderSaysHowTheWindowIsUsed()
 {
     BothWindows w;
     QVERIFY(w.open());
@@ -226,24 +260,159 @@ void AccessibilityTest::focusHolderIsHidden()
     QTRY_COMPARE(QApplication::focusWidget(), holder);
 
     QAccessibleInterface *iface = accessible(holder);
-    QCOMPARE(iface->role(), QAccessible::NoRole);
-    QVERIFY(iface->state().invisible);
-    QCOMPARE(iface->text(QAccessible::Name), QString());
-    QCOMPARE(iface->text(QAccessible::Description), QString());
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Name), kKeyboardIntroduction);
+    QVERIFY(iface->text(QAccessible::Name).contains(QLatin1String("Tab")));
+    QVERIFY(iface->text(QAccessible::Name).contains(QLatin1String("Escape")));
+    QVERIFY(iface->state().focused);
+    QVERIFY(!iface->state().invisible);
+    QVERIFY(accessible(w.form)->indexOfChild(iface) >= 0);
 
-    // The window does not list it among its children, nor the main
-    // window's frame around the lines or its short line.
+    // Tab comes round to it again, and it is heard again.
+    for (int i = 0; i < 19; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), holder);
+    QVERIFY(accessible(QApplication::focusWidget())->state().focused);
+
     QList<QAccessibleInterface *> all;
-    collect(accessible(w.form), all);
     collect(accessible(w.main.wap.get()), all);
     for (QAccessibleInterface *other : all) {
         const QString name = other->object()->objectName();
-        QVERIFY2(name != QLatin1String("Command17") && name != QLatin1String("Shape1") &&
-                     name != QLatin1String("BL"),
-                 qPrintable(name));
+        QVERIFY2(name != QLatin1String("Shape1") && name != QLatin1String("BL"), qPrintable(name));
     }
     // Its own caption still says what the layout gives it.
     QCOMPARE(qobject_cast<QPushButton *>(holder)->text(), QStringLiteral("Command17"));
+}
+
+namespace {
+
+// Presses Tab until the focus reaches a control, as a user counts along.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// In the focused line: the menu by Shift+F10, up to its last entry, Enter.
+bool applyByMenu(QWidget *line)
+{
+    QTest::keyClick(line, Qt::Key_F10, Qt::ShiftModifier);
+    if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000))
+        return false;
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QTest::keyClick(menu, Qt::Key_Up);
+    if (!menu->activeAction() || menu->activeAction()->objectName() != QLatin1String("applyFormats"))
+        return false;
+    QTest::keyClick(menu, Qt::Key_Return);
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
+}
+
+} // namespace
+
+void AccessibilityTest::lineFormatAsTextAttributes_data()
+{
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QStringList>("attributes");
+    const QStringList plain{"font-weight:400", "font-style:normal", "text-underline-style:none",
+                            "text-underline-type:none", "text-align:left"};
+    QTest::newRow("plain") << QList<int>{} << plain;
+    QTest::newRow("bold") << QList<int>{1} << QStringList{"font-weight:700", "font-style:normal", "text-align:left"};
+    QTest::newRow("italic") << QList<int>{3} << QStringList{"font-style:italic", "font-weight:400"};
+    QTest::newRow("underlined") << QList<int>{5}
+                                << QStringList{"text-underline-style:solid", "text-underline-type:single"};
+    QTest::newRow("centred") << QList<int>{7} << QStringList{"text-align:center", "font-weight:400"};
+    QTest::newRow("right") << QList<int>{12} << QStringList{"text-align:right"};
+    QTest::newRow("bold, italic, underlined, centred")
+        << QList<int>{1, 3, 5, 7}
+        << QStringList{"font-weight:700", "font-style:italic", "text-underline-type:single", "text-align:center"};
+}
+
+// A line formatted by keys alone reports its format through the text
+// interface, in one run over the whole text; and the text is whole.
+void AccessibilityTest::lineFormatAsTextAttributes()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(QStringList, attributes);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.Display(1)));
+    test::type(QStringLiteral("Hallo"));
+    for (int n : buttons) {
+        QPushButton *b = wap.button(Button(n - 1)); // Command<n>
+        QVERIFY(tabTo(b));
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QVERIFY(tabTo(wap.Display(1)));
+    if (!buttons.isEmpty())
+        QVERIFY(applyByMenu(wap.Display(1)));
+
+    QAccessibleTextInterface *text = accessible(wap.Display(1))->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Hallo"));
+    // Every place in the line, the caret's place after the end included.
+    for (int offset = 0; offset <= 5; ++offset) {
+        int start = -9, end = -9;
+        const QStringList said = text->attributes(offset, &start, &end).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 5);
+        for (const QString &attribute : attributes)
+            QVERIFY2(said.contains(attribute), qPrintable(said.join(QLatin1Char(';'))));
+    }
+    int start = 0, end = 0;
+    text->attributes(6, &start, &end);
+    QCOMPARE(start, -1);
+    QCOMPARE(end, -1);
+    // The characters lie left to right along the line.
+    QVERIFY(text->characterRect(0).isValid());
+    QVERIFY(text->characterRect(4).left() > text->characterRect(0).left());
+    QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2);
+}
+
+// Space on a format button: assistive technology finds the command
+// waiting, as a checked box, until it has been applied; the button looks as
+// before. (That the change is announced, Qt shows only to a listening
+// screen reader: the Orca check hears it.)
+void AccessibilityTest::waitingCommandIsHeard()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QPushButton *bold = wap.button(Button::Command1);
+    QPushButton *centre = wap.button(Button::Command7);
+    QAccessibleInterface *iface = accessible(bold);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("fett"));
+    QVERIFY(iface->state().checkable);
+    QVERIFY(!iface->state().checked);
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    QVERIFY(tabTo(bold));
+    const QImage look = bold->grab().toImage();
+    QTest::keyClick(bold, Qt::Key_Space);
+    QVERIFY(wap.formats().isArmed(FormatCommand::BoldOn));
+    QVERIFY(iface->state().checked);
+    QVERIFY(!accessible(centre)->state().checked);
+    QCOMPARE(bold->grab().toImage(), look);
+    QVERIFY(!bold->isChecked() && !bold->isDown());
+
+    // Pressed again it still waits.
+    QTest::keyClick(bold, Qt::Key_Space);
+    QVERIFY(iface->state().checked);
+
+    QVERIFY(tabTo(wap.Display(0)));
+    test::type(QStringLiteral("fett"));
+    QVERIFY(applyByMenu(wap.Display(0)));
+    QVERIFY(wap.Display(0)->font().bold());
+    QVERIFY(!iface->state().checked);
+
+    // A double-click clears it as well.
+    QTest::mouseClick(centre, Qt::LeftButton);
+    QVERIFY(accessible(centre)->state().checked);
+    QTest::mouseDClick(wap.Display(3), Qt::LeftButton);
+    QVERIFY(!accessible(centre)->state().checked);
 }
 
 KELF_TEST_MAIN(AccessibilityTest)

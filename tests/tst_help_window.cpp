@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "faces/help_texts.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
 
@@ -37,6 +38,16 @@ const QString kBold = QStringLiteral(
 const QString kItalic = QStringLiteral(
     "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen.");
 
+// The help text of a mock control that takes the focus, by its objectName.
+QString helpFor(const QString &name)
+{
+    if (name == QLatin1String("Text1"))
+        return pathHelpText();
+    if (name == QLatin1String("Text2"))
+        return displayHelpText();
+    return helpText(Button(name.mid(7).toInt() - 1)); // Command<n>
+}
+
 } // namespace
 
 class HelpWindowTest : public QObject {
@@ -52,6 +63,10 @@ private slots:
     void openTwiceCloseAndReopen();
     void mockControlsDoNothing();
     void tabOrder();
+    void tabShowsTheHelpText();
+    void focusBackWithTheWindowChangesNothing();
+    void escapeCloses_data();
+    void escapeCloses();
     void outlivesTheMainWindowsCloseBox();
 };
 
@@ -313,6 +328,85 @@ void HelpWindowTest::tabOrder()
         visited << h.form->focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
+}
+
+// By keyboard: each control that Tab reaches shows its text, as hovering
+// does (the italic button too, which only a click explains to the mouse);
+// the focus holder leaves the last text in place. Shift+Tab goes back.
+void HelpWindowTest::tabShowsTheHelpText()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QString last;
+    for (int i = 0; i < 19; ++i) {
+        QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
+        const QString name = h.form->focusWidget()->objectName();
+        if (name != QLatin1String("Command17"))
+            last = helpFor(name);
+        QVERIFY(!last.isEmpty());
+        QVERIFY2(h.helps() == last, qPrintable(name));
+    }
+    QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command17"));
+    QCOMPARE(h.helps(), helpFor(QStringLiteral("Text2")));
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Text2"));
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(h.helps(), kBold);
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(h.helps(), helpFor(QStringLiteral("Command2")));
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(h.helps(), kItalic);
+    QVERIFY(!h.main.wap->formats().anyArmed());
+}
+
+// The focus that comes back with the window is no reason to change the
+// text that the pointer chose.
+void HelpWindowTest::focusBackWithTheWindowChangesNothing()
+{
+    HelpWindow h;
+    QVERIFY(h.open());
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command16"));
+    test::movePointer(h.form->button(Button::Command1));
+    QTRY_COMPARE(h.helps(), kBold);
+    h.main.wap->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.main.wap.get()));
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command16"));
+    QCOMPARE(h.helps(), kBold);
+}
+
+void HelpWindowTest::escapeCloses_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("from the focus holder, right after opening") << 0;
+    QTest::newRow("from a button") << 2;
+    QTest::newRow("from the mock path box") << 5;
+    QTest::newRow("from the mock display") << 18;
+}
+
+// Escape closes the help window wherever its focus is; the main window
+// goes on as it was.
+void HelpWindowTest::escapeCloses()
+{
+    QFETCH(int, tabs);
+    HelpWindow h;
+    QVERIFY(h.open());
+    h.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
+    QPointer<Form1> form = h.form;
+    QTest::keyClick(h.form->focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(h.main.wap->help().window() == nullptr);
+    QVERIFY(h.main.wap->isVisible());
+    QVERIFY(h.main.dialogs.calls.isEmpty());
 }
 
 void HelpWindowTest::outlivesTheMainWindowsCloseBox()

@@ -33,7 +33,7 @@ QAction *applyEntry(QMenu *menu)
 {
     const auto actions = menu->actions();
     for (QAction *a : actions)
-        if (a->text() == kApplyFormats)
+        if (a->objectName() == QLatin1String("applyFormats"))
             return a;
     return nullptr;
 }
@@ -61,6 +61,7 @@ private slots:
     void applyFromTheMenu();
     void entryDisabledWhileNothingWaits_data();
     void entryDisabledWhileNothingWaits();
+    void entrySaysEveryChange();
     void onlyTheLeftButtonsDoubleClickFormats_data();
     void onlyTheLeftButtonsDoubleClickFormats();
     void middleClickStillPastesTheSelection();
@@ -73,16 +74,24 @@ void KeyboardFormatsTest::applyFromTheMenu_data()
     QTest::addColumn<Button>("button");
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("entry");
 
     const int menu = Qt::Key_Menu, f10 = Qt::Key_F10, none = Qt::NoModifier, shift = Qt::ShiftModifier;
     QTest::newRow("Menu key, bold, line 1")
-        << menu << none << Button::Command1 << 0 << QByteArray("<b>\r\n<p align=\"left\">Tastatur</p>\r\n</b>\r\n");
+        << menu << none << Button::Command1 << 0 << QByteArray("<b>\r\n<p align=\"left\">Tastatur</p>\r\n</b>\r\n")
+        << "&Formate anwenden: fett";
     QTest::newRow("Shift+F10, italic, line 3")
-        << f10 << shift << Button::Command3 << 2 << QByteArray("<i>\r\n<p align=\"left\">Tastatur</p>\r\n</i>\r\n");
+        << f10 << shift << Button::Command3 << 2 << QByteArray("<i>\r\n<p align=\"left\">Tastatur</p>\r\n</i>\r\n")
+        << "&Formate anwenden: kursiv";
     QTest::newRow("Menu key, centred, line 5")
-        << menu << none << Button::Command7 << 4 << QByteArray("<p align=\"center\">Tastatur</p>\r\n");
+        << menu << none << Button::Command7 << 4 << QByteArray("<p align=\"center\">Tastatur</p>\r\n")
+        << "&Formate anwenden: zentriert";
     QTest::newRow("Shift+F10, underlined, line 2")
-        << f10 << shift << Button::Command5 << 1 << QByteArray("<u>\r\n<p align=\"left\">Tastatur</p>\r\n</u>\r\n");
+        << f10 << shift << Button::Command5 << 1 << QByteArray("<u>\r\n<p align=\"left\">Tastatur</p>\r\n</u>\r\n")
+        << "&Formate anwenden: unterstrichen";
+    QTest::newRow("Shift+F10, left on a left line, line 4")
+        << f10 << shift << Button::Command9 << 3 << QByteArray("<p align=\"left\">Tastatur</p>\r\n")
+        << "&Formate anwenden";
 }
 
 // Without the mouse: Tab to a format button, Space arms it, Tab on to the
@@ -95,6 +104,7 @@ void KeyboardFormatsTest::applyFromTheMenu()
     QFETCH(Button, button);
     QFETCH(int, line);
     QFETCH(QByteArray, paragraph);
+    QFETCH(QString, entry);
 
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
@@ -107,14 +117,16 @@ void KeyboardFormatsTest::applyFromTheMenu()
 
     QMenu *menu = openMenu(wap.Display(line), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY2(menu, "no context menu opened");
-    QAction *entry = applyEntry(menu);
-    QVERIFY(entry);
+    QAction *apply = applyEntry(menu);
+    QVERIFY(apply);
     // Below the line box's own entries, after a separator.
     const auto actions = menu->actions();
-    QCOMPARE(actions.last(), entry);
+    QCOMPARE(actions.last(), apply);
     QVERIFY(actions.size() > 3 && actions.at(actions.size() - 2)->isSeparator());
-    QVERIFY(entry->isEnabled());
-    QVERIFY(arrowTo(menu, entry));
+    QVERIFY(apply->isEnabled());
+    // It says what it will change in the line; F is its access key.
+    QCOMPARE(apply->text(), entry);
+    QVERIFY(arrowTo(menu, apply));
     QTest::keyClick(menu, Qt::Key_Return);
     QVERIFY(closed(menu));
 
@@ -178,10 +190,43 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
     QAction *entry = applyEntry(menu);
     QVERIFY(entry);
     QVERIFY(!entry->isEnabled());
+    QCOMPARE(entry->text(), QStringLiteral("&Formate anwenden"));
     QVERIFY(!arrowTo(menu, entry));
     QTest::keyClick(menu, Qt::Key_Escape);
     QVERIFY(closed(menu));
     QCOMPARE(wap.page().format(1), (LineFormat{QStringLiteral("Zeile"), false, false, false, Alignment::Left}));
+}
+
+// Several commands wait: the entry names each change the line would see,
+// and only those; a command that changes nothing in this line is not named.
+void KeyboardFormatsTest::entrySaysEveryChange()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    const auto armAndOpen = [&](std::initializer_list<Button> buttons) -> QMenu * {
+        for (Button b : buttons) {
+            if (!tabTo(wap.button(b)))
+                return nullptr;
+            QTest::keyClick(wap.button(b), Qt::Key_Space);
+        }
+        if (!tabTo(wap.Display(2)))
+            return nullptr;
+        return openMenu(wap.Display(2), Qt::Key_F10, Qt::ShiftModifier);
+    };
+    QMenu *menu = armAndOpen({Button::Command1, Button::Command7});
+    QVERIFY(menu);
+    QCOMPARE(applyEntry(menu)->text(), QStringLiteral("&Formate anwenden: fett, zentriert"));
+    QVERIFY(arrowTo(menu, applyEntry(menu)));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(closed(menu));
+    QTRY_COMPARE(QApplication::activeWindow(), &wap);
+
+    menu = armAndOpen({Button::Command2, Button::Command6, Button::Command11});
+    QVERIFY(menu);
+    QCOMPARE(applyEntry(menu)->text(), QStringLiteral("&Formate anwenden: nicht fett, linksbündig"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(closed(menu));
 }
 
 void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats_data()

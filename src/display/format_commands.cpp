@@ -13,48 +13,73 @@ bool FormatCommands::take(FormatCommand command)
     return armed;
 }
 
+namespace {
+
+// Each step applies and clears one armed command; an Off step runs after its
+// On step, so a pair armed together leaves the style off.
+struct FontStep {
+    FormatCommand command;
+    void (PhonePage::*set)(int, bool);
+    bool LineFormat::*style;
+    bool on;
+};
+constexpr FontStep kFontSteps[] = {
+    {FormatCommand::BoldOn, &PhonePage::setBold, &LineFormat::bold, true},
+    {FormatCommand::BoldOff, &PhonePage::setBold, &LineFormat::bold, false},
+    {FormatCommand::ItalicOn, &PhonePage::setItalic, &LineFormat::italic, true},
+    {FormatCommand::ItalicOff, &PhonePage::setItalic, &LineFormat::italic, false},
+    {FormatCommand::UnderlineOn, &PhonePage::setUnderline, &LineFormat::underline, true},
+    {FormatCommand::UnderlineOff, &PhonePage::setUnderline, &LineFormat::underline, false},
+};
+
+// The alignment buttons align the line, as their help texts promise.
+// LeftOff has no button and is never armed.
+struct AlignStep {
+    FormatCommand command;
+    Alignment alignment;
+};
+constexpr AlignStep kAlignSteps[] = {
+    {FormatCommand::CenterOn, Alignment::Center}, {FormatCommand::CenterOff, Alignment::Left},
+    {FormatCommand::LeftOn, Alignment::Left},     {FormatCommand::RightOn, Alignment::Right},
+    {FormatCommand::RightOff, Alignment::Left},
+};
+
+} // namespace
+
+void FormatCommands::arm(FormatCommand command)
+{
+    armed_.set(size_t(command));
+    if (changed)
+        changed();
+}
+
 void FormatCommands::lineDoubleClicked(int index)
 {
     if (index < 0 || index >= PhonePage::kLines)
         return;
-
-    // Each step applies and clears one armed command; an Off step runs after
-    // its On step, so a pair armed together leaves the style off.
-    struct FontStep {
-        FormatCommand command;
-        void (PhonePage::*set)(int, bool);
-        bool on;
-    };
-    static constexpr FontStep kFontSteps[] = {
-        {FormatCommand::BoldOn, &PhonePage::setBold, true},
-        {FormatCommand::BoldOff, &PhonePage::setBold, false},
-        {FormatCommand::ItalicOn, &PhonePage::setItalic, true},
-        {FormatCommand::ItalicOff, &PhonePage::setItalic, false},
-        {FormatCommand::UnderlineOn, &PhonePage::setUnderline, true},
-        {FormatCommand::UnderlineOff, &PhonePage::setUnderline, false},
-    };
     for (const FontStep &step : kFontSteps) {
         if (take(step.command))
             (page_.*step.set)(index, step.on);
     }
-
-    // The alignment buttons align the line, as their help texts promise.
-    // LeftOff has no button and is never armed.
-    struct AlignStep {
-        FormatCommand command;
-        Alignment alignment;
-    };
-    static constexpr AlignStep kAlignSteps[] = {
-        {FormatCommand::CenterOn, Alignment::Center}, {FormatCommand::CenterOff, Alignment::Left},
-        {FormatCommand::LeftOn, Alignment::Left},     {FormatCommand::RightOn, Alignment::Right},
-        {FormatCommand::RightOff, Alignment::Left},
-    };
     for (const AlignStep &step : kAlignSteps) {
         if (take(step.command))
             page_.setAlignment(index, step.alignment);
     }
-
     resetColours();
+    if (changed)
+        changed();
+}
+
+LineFormat FormatCommands::preview(const LineFormat &line) const
+{
+    LineFormat after = line;
+    for (const FontStep &step : kFontSteps)
+        if (isArmed(step.command))
+            after.*step.style = step.on;
+    for (const AlignStep &step : kAlignSteps)
+        if (isArmed(step.command))
+            after.alignment = step.alignment;
+    return after;
 }
 
 void FormatCommands::mouseOverLine(int index)

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
+#include "page/page.h"
+
 #include <bitset>
+#include <functional>
 
 namespace kelf {
 
@@ -22,13 +25,19 @@ class FormatCommands {
 public:
     explicit FormatCommands(PhonePage &page) : page_(page) {}
 
-    void arm(FormatCommand command) { armed_.set(size_t(command)); }
+    void arm(FormatCommand command);
     bool isArmed(FormatCommand command) const { return armed_.test(size_t(command)); }
     bool anyArmed() const { return armed_.any(); }
 
     void lineDoubleClicked(int index);
     void mouseOverLine(int index);
     void mouseOverSurface();
+
+    // What a line would become if the armed commands were applied to it now.
+    LineFormat preview(const LineFormat &line) const;
+
+    // Runs after a command is armed or the armed ones are applied.
+    std::function<void()> changed;
 
 private:
     // Clears the command and says whether it was armed.

@@ -2,22 +2,28 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
+#include "page/page.h"
+
 #include <QString>
 
-class QLineEdit;
 class QPoint;
 
 namespace kelf {
 
 class FormatCommands;
+class PhonePage;
 
-inline const QString kApplyFormats = QStringLiteral("Formate anwenden");
+inline const QString kApplyFormats = QStringLiteral("&Formate anwenden");
 
 // The context menu of display line index: the line box's own entries, then
 // "Formate anwenden", which does what a double-click on the line does, so
 // that formats can be applied without a mouse. It is enabled only while a
-// command waits. The menu pops up and returns at once; it deletes itself
-// when closed.
-void popUpLineMenu(FormatCommands &formats, QLineEdit *line, int index, const QPoint &globalPos);
+// command waits, and says what it will change in the line ("Formate
+// anwenden: fett, zentriert"). The menu pops up and returns at once; it
+// deletes itself when closed.
+void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, const QPoint &globalPos);
+
+// The entry's text for a line and what applying would make of it.
+QString applyFormatsText(const LineFormat &before, const LineFormat &after);
 
 } // namespace kelf

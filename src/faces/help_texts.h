@@ -8,19 +8,17 @@
 
 namespace kelf {
 
-// The help texts that the help window's mock controls show. The main
-// window's controls announce the same texts to assistive technology, so
-// both windows read them from here.
+// The help texts that the help window's mock controls show, and announce
+// to assistive technology. The main window's controls describe themselves
+// more briefly (faces/descriptions.h).
 
 // A button's text, the same for the button of either window.
 QString helpText(Button button);
-// The display: the help window's Text2, and each of the main window's five
-// lines.
+// The display: the help window's Text2.
 QString displayHelpText();
 // The path box Text1 of either window.
 QString pathHelpText();
-// The phone and the info signs: Image1(0), Image1(1), Image1(2), Image2,
-// and the main window's Image1.
+// The phone and the info signs: Image1(0), Image1(1), Image1(2), Image2.
 QString phoneHelpText();
 
 } // namespace kelf

@@ -10,9 +10,12 @@
 #include "toolkit/twips.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kelf {
 
@@ -99,15 +102,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent), controls_(buildControls(this))
     setGeometry(QRect(twipPoint(5790, 1455), twipSize(6855, 6180)));
 
     Label1()->adjustSize();
-    // Only there to hold the focus when the window opens; its caption is an
-    // internal name that nobody should hear.
-    hideFromAssistiveTechnology(Command17());
+    // Only there to hold the focus, out of sight; its caption is an internal
+    // name. Whoever cannot see hears instead how the window is used: when it
+    // opens, and each time Tab comes round to it.
+    presentAsText(Command17(), kKeyboardIntroduction);
 
-    for (Button b : kFormatButtons) {
-        // The italic button explains itself on a click, never on hover.
-        if (b != Button::Command3)
-            explainOnHover(button(b), helpText(b));
-    }
+    for (Button b : kFormatButtons)
+        explainOnHover(button(b), helpText(b));
     for (Button b : kCommandButtons)
         explainOnHover(button(b), helpText(b));
     explainOnHover(Text1(), pathHelpText());
@@ -115,8 +116,12 @@ Form1::Form1(QWidget *parent) : QWidget(parent), controls_(buildControls(this))
     for (QLabel *image : controls_.Image1)
         explainOnHover(image, phoneHelpText());
     explainOnHover(Image2(), phoneHelpText());
+    // The italic button explains itself on a click, never on hover.
     connect(button(Button::Command3), &QPushButton::clicked, this,
             [this] { Helps()->setText(helpText(Button::Command3)); });
+    // Escape closes the help window, as it closes any window that only shows.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void Form1::explainOnHover(QWidget *control, const QString &text)
@@ -129,7 +134,23 @@ void Form1::focusStart() { Command17()->setFocus(Qt::OtherFocusReason); }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    bool shows = false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        shows = watched != button(Button::Command3);
+        break;
+    case QEvent::FocusIn: {
+        // Tabbing to a control shows its text, as hovering does (the italic
+        // button's too); a focus that comes back with the window, or with an
+        // access key, changes nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        shows = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        break;
+    }
+    default:
+        break;
+    }
+    if (shows) {
         const QString text = hoverTexts_.value(watched);
         if (Helps()->text() != text)
             Helps()->setText(text);

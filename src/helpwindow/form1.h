@@ -15,9 +15,13 @@ class QPushButton;
 
 namespace kelf {
 
+// What the help window's focus holder says to those who hear the window.
+inline const QString kKeyboardIntroduction = QStringLiteral(
+    "Hilfe zu KELF: Tab geht von Teil zu Teil, die Hilfe zum Teil steht dann daneben; Escape schließt das Fenster.");
+
 // The help window: a mock-up of the main window whose controls explain
-// themselves in the label Helps when the pointer moves over them. The mock
-// controls do nothing else.
+// themselves in the label Helps when the pointer moves over them or Tab
+// reaches them. The mock controls do nothing else.
 class Form1 : public QWidget {
     Q_OBJECT
 public:

@@ -5,10 +5,11 @@
 #include "display/line_menu.h"
 #include "faces/artwork.h"
 #include "faces/controls.h"
-#include "faces/help_texts.h"
+#include "faces/descriptions.h"
 #include "faces/texts.h"
 #include "mainwindow/page_opening.h"
 #include "mainwindow/write_request.h"
+#include "toolkit/accessible_controls.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/twips.h"
@@ -38,7 +39,7 @@ ControlSpec displayLine(int index, int top)
     spec.maxLength = PhonePage::kLineLimit;
     spec.border = false;
     spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
-    spec.accessibleDescription = displayHelpText();
+    spec.accessibleDescription = shortDescription(spec.name);
     return spec;
 }
 
@@ -72,12 +73,18 @@ Wap::Controls Wap::buildControls(Wap *window)
     setUpWindow(window, {QStringLiteral("Wap"), kApplicationTitle, artwork::globeIcon(), QPalette::Base});
     FormBuilder form(window);
     Controls c{};
-    c.Image1 = form.label(phoneTopImage(QStringLiteral("Image1"), 255, 120));
+    // The help window explains at length, for the mouse; here each control
+    // says in a sentence what it does and which keys do it.
+    const auto described = [](ControlSpec spec) {
+        spec.accessibleDescription = shortDescription(spec.name);
+        return spec;
+    };
+    c.Image1 = form.label(described(phoneTopImage(QStringLiteral("Image1"), 255, 120)));
     c.Shape1 = form.outline({QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410});
     constexpr int kLineTops[PhonePage::kLines] = {1275, 1560, 1800, 2085, 2370};
     for (int i = 0; i < PhonePage::kLines; ++i)
         c.Display[size_t(i)] = form.textBox(displayLine(i, kLineTops[i]));
-    c.Image2 = form.label(phoneBottomImage(QStringLiteral("Image2"), 255, 2640));
+    c.Image2 = form.label(described(phoneBottomImage(QStringLiteral("Image2"), 255, 2640)));
     c.buttons.addFormatButtonGrid(form, 1560, 120, 5, 1);
     c.BL = form.outline({QStringLiteral("BL"), ControlKind::Line, 1680, 240, 120, 0});
     c.buttons.addCommandButton(form, Button::Command13, 1320, 2640, 18);
@@ -88,9 +95,13 @@ Wap::Controls Wap::buildControls(Wap *window)
     text1.tabIndex = 17;
     text1.caption = kDefaultPath;
     text1.accessibleName = QStringLiteral("Dateiname");
-    text1.accessibleDescription = pathHelpText();
+    text1.accessibleDescription = shortDescription(text1.name);
     c.Text1 = form.textBox(text1);
     form.finish();
+    for (Button b : kFormatButtons)
+        c.buttons[b]->setAccessibleDescription(shortDescription(kelf::objectName(b)));
+    for (Button b : kCommandButtons)
+        c.buttons[b]->setAccessibleDescription(shortDescription(kelf::objectName(b)));
     return c;
 }
 
@@ -141,6 +152,13 @@ void Wap::connectButtons()
     };
     for (const auto &[pressed, command] : kArming)
         connect(button(pressed), &QPushButton::clicked, this, [this, c = command] { formats_.arm(c); });
+    // A waiting command is heard as a pressed button; the buttons look as
+    // they always did.
+    formats_.changed = [this] {
+        for (const auto &[pressed, command] : kArming)
+            setPressedForAssistiveTechnology(button(pressed), formats_.isArmed(command));
+    };
+    formats_.changed();
     connect(button(Button::Command10), &QPushButton::clicked, this, &Wap::captionClicked);
     connect(button(Button::Command13), &QPushButton::clicked, this, &Wap::writeClicked);
     connect(button(Button::Command14), &QPushButton::clicked, this, &Wap::browseClicked);
@@ -265,7 +283,7 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
                 formats_.lineDoubleClicked(index);
             break;
         case QEvent::ContextMenu:
-            popUpLineMenu(formats_, page_.line(index), index, static_cast<QContextMenuEvent *>(event)->globalPos());
+            popUpLineMenu(formats_, page_, index, static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
         case QEvent::KeyPress:
             if (opensLineMenu(*static_cast<QKeyEvent *>(event))) {

@@ -31,6 +31,19 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
 };
 
+class TextStop : public QAccessibleWidget {
+public:
+    TextStop(QWidget *w, const QString &text) : QAccessibleWidget(w, QAccessible::StaticText), text_(text) {}
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    // Nothing to press: the control's own action does nothing.
+    QStringList actionNames() const override { return {}; }
+
+private:
+    QString text_;
+};
+
 // A window or container whose list of children leaves the hidden ones out.
 class FilteringContainer : public QAccessibleWidget {
 public:
@@ -71,6 +84,8 @@ void replaceInterface(QAccessibleInterface *iface)
 }
 
 } // namespace
+
+void presentAsText(QWidget *widget, const QString &text) { replaceInterface(new TextStop(widget, text)); }
 
 void hideFromAssistiveTechnology(QWidget *widget)
 {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace kelf {
@@ -10,5 +11,10 @@ namespace kelf {
 // name, no description, and reported invisible; its window does not list
 // it among its children. For controls that exist only for the form's sake.
 void hideFromAssistiveTechnology(QWidget *widget);
+
+// Presents a control that is only there to hold the focus as a piece of
+// text: assistive technology reads text, and nothing else, when the focus
+// rests on it.
+void presentAsText(QWidget *widget, const QString &text);
 
 } // namespace kelf

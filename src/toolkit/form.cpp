@@ -3,6 +3,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/accessibility.h"
+#include "toolkit/accessible_controls.h"
 #include "toolkit/colours.h"
 #include "toolkit/text_box_limit.h"
 #include "toolkit/twips.h"
@@ -148,6 +149,7 @@ QWidget *FormBuilder::add(const ControlSpec &spec)
     case ControlKind::TextBox: {
         auto *box = spec.maxLength > 0 ? limitedTextBox(spec.caption, spec.maxLength, window_)
                                        : new QLineEdit(spec.caption, window_);
+        reportTextFormat(box);
         box->setFrame(spec.border);
         takeOwnMouseEvents(box);
         onTop_.push_back(box);

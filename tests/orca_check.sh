@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
+# What a blind user hears: runs KELF under the Orca screen reader on an X
+# server of its own, with Orca's speech written to a text file instead of a
+# sound card, presses keys as the user does and checks what Orca said after
+# each. Ends with 77, naming the tool, where Orca or one of its helpers is
+# missing.
+#
+#   orca_check.sh KELF_BINARY [KEYS_FILE]
+#
+# With a KEYS_FILE (one xdotool key or chord a line, "type:TEXT" to type)
+# it only presses those keys and prints what was heard after each; for
+# trying out what a change sounds like.
+set -euo pipefail
+kelf=${1:?usage: orca_check.sh KELF_BINARY [KEYS_FILE]}
+keys_file=${2:-}
+
+need() {
+  command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] || { echo "SKIP: $1 is missing (Debian package $2)"; exit 77; }
+}
+need orca orca
+need speech-dispatcher speech-dispatcher
+need /usr/lib/speech-dispatcher-modules/sd_generic speech-dispatcher
+need /usr/libexec/at-spi-bus-launcher at-spi2-core
+need dbus-run-session dbus-daemon
+need Xvfb xvfb
+need openbox openbox
+need xdotool xdotool
+
+# Everything below runs on a session bus of its own, which ends with it.
+if [ -z "${KELF_ORCA_SESSION:-}" ]; then
+  export KELF_ORCA_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+t=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  # Orca starts the speech server itself; it leaves its process id behind.
+  for pidfile in "$t"/run/speech-dispatcher/pid/*.pid; do
+    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$t"
+}
+trap cleanup EXIT
+
+# Orca speaks German where the system has the German locale, else English;
+# the checks below take either.
+lang=C.UTF-8
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && lang=de_DE.UTF-8
+
+mkdir -p "$t/home/.config/speech-dispatcher/modules" "$t/run" "$t/orca"
+chmod 700 "$t/run"
+spoken=$t/spoken.txt
+: >"$spoken"
+# A speech module that writes each utterance as one line.
+cat >"$t/home/.config/speech-dispatcher/modules/textlog.conf" <<'EOT'
+GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> SPOKEN"
+GenericPunctNone ""
+GenericPunctSome ""
+GenericPunctMost ""
+GenericPunctAll ""
+GenericLanguage "de" "de" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "de" "MALE1" "de"
+AddVoice "en" "MALE1" "en"
+EOT
+sed -i "s|SPOKEN|$spoken|" "$t/home/.config/speech-dispatcher/modules/textlog.conf"
+cat >"$t/home/.config/speech-dispatcher/speechd.conf" <<EOT
+AudioOutputMethod "alsa"
+AddModule "textlog" "sd_generic" "textlog.conf"
+DefaultModule textlog
+DefaultLanguage "${lang%%_*}"
+EOT
+[ "$lang" = C.UTF-8 ] && sed -i 's/DefaultLanguage "C.UTF-8"/DefaultLanguage "en"/' "$t/home/.config/speech-dispatcher/speechd.conf"
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$t/home/.asoundrc"
+
+export HOME=$t/home XDG_CONFIG_HOME=$t/home/.config XDG_RUNTIME_DIR=$t/run LANG=$lang LC_ALL=$lang
+unset LANGUAGE
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$t/display" ] && break; sleep 0.1; done
+[ -s "$t/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 2 "$t/xvfb.log")"; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$t/display")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+openbox >/dev/null 2>&1 &
+pids+=($!)
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
+orca --replace -u "$t/orca" >"$t/orca.log" 2>&1 &
+pids+=($!)
+
+mark=0
+heard() { tail -n +$((mark + 1)) "$spoken"; }
+# Waits until what was heard since the last key matches; fails with what was
+# heard instead.
+expect() {
+  local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-20}))
+  until heard | grep -Eqi -- "$pattern"; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "FAIL: $what: Orca did not say /$pattern/; it said:"
+      heard | sed 's/^/  | /'
+      exit 1
+    fi
+    sleep 0.2
+  done
+  echo "ok: $what"
+}
+press() {
+  mark=$(wc -l <"$spoken")
+  case "$1" in
+    type:*) xdotool type --delay 120 "${1#type:}" ;;
+    *) xdotool key --delay 80 "$1" ;;
+  esac
+}
+
+expect . "Orca speaks" 30
+"$kelf" >"$t/kelf.log" 2>&1 &
+pids+=($!)
+
+if [ -n "$keys_file" ]; then
+  # Lets each key's speech come to its end before the next key.
+  settle() { local n=-1; while [ "$n" != "$(wc -l <"$spoken")" ]; do n=$(wc -l <"$spoken"); sleep 1.5; done; }
+  settle
+  echo "== (start)"; cat "$spoken"
+  while IFS= read -r key || [ -n "$key" ]; do
+    [ -n "$key" ] || continue
+    press "$key"
+    settle
+    echo "== $key"; heard
+  done <"$keys_file"
+  exit 0
+fi
+
+expect 'Zeile 1' "KELF opens with the focus on line 1" 30
+press type:Hallo
+expect '^o' "the last letter is echoed"
+press Tab
+expect 'Zeile 2' "Tab goes on to line 2"
+press shift+Tab
+expect 'Zeile 1' "Shift+Tab comes back to line 1"
+# Read from the line's own text on focus, after its name.
+expect '^Hallo (selected|ausgewählt)' "line 1 is read whole, not as \"Hall\""
+for line in 2 3 4 5; do
+  press Tab
+  expect "Zeile $line" "Tab to line $line"
+done
+press Tab
+expect '^fett' "Tab to the bold button"
+press space
+expect '^(checked|ausgewählt)' "the bold command is heard waiting"
+for line in 5 4 3 2 1; do
+  press shift+Tab
+  expect "Zeile $line" "Shift+Tab to line $line"
+done
+press shift+F10
+# The menu may not be up yet when the first arrow key comes.
+press Up
+if ! (expect 'Formate anwenden: fett' "the line menu's last entry says what it will do" 5 >/dev/null); then
+  press Up
+  expect 'Formate anwenden: fett' "the line menu's last entry says what it will do"
+else
+  echo "ok: the line menu's last entry says what it will do"
+fi
+press Return
+expect 'Zeile 1' "back in line 1"
+press Insert+f
+expect 'bold|fett' "Orca reads line 1's format"
+press alt+h
+expect 'KELF Hilfe' "the help window opens"
+expect 'Tab geht von Teil zu Teil' "and says how it is used"
+press Escape
+expect 'Zeile 1' "Escape closes it, back in line 1"
