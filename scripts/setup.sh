@@ -15,6 +15,9 @@ packages=(
   lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
   strace
   x11-utils xdotool
+  # the screen reader check: Orca with its speech server, on a session bus
+  # and a window manager of its own
+  orca speech-dispatcher at-spi2-core dbus-daemon openbox
 )
 
 missing=()
