@@ -108,9 +108,6 @@ PageReading readEarlierPage(const PageLines &lines)
     Page page;
     for (int i = 0; i < kLines; ++i) {
         const QByteArray &raw = lines.raw[size_t(i)];
-        for (const char c : raw)
-            if (isControl(c))
-                return {std::nullopt, reasons::controlCharacter(i)};
         LineFormat line = lines.formats[size_t(i)];
         if (lines.utf8) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -120,6 +117,8 @@ PageReading readEarlierPage(const PageLines &lines)
         } else {
             line.text = fromWindows1252(raw);
         }
+        // Control characters (Windows-1252's unused bytes among them) would
+        // be written back as U+FFFD or as invisible characters.
         for (const QChar c : line.text)
             if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
                 return {std::nullopt, reasons::controlCharacter(i)};
