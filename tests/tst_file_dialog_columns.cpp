@@ -139,7 +139,7 @@ void FileDialogColumnsTest::columnsSpeakGermanOnAnEnglishSystem()
     const Row folder = seen.rows.value("bilder");
     QCOMPARE(folder.size, QString());
     QCOMPARE(folder.type, QStringLiteral("Verzeichnis"));
-    QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml")); // cancelled
+    QCOMPARE(wap.Text1()->text(), test::homeIndexPath()); // cancelled
 }
 
 // Like KELF_TEST_MAIN, on a system whose language is not German: Qt takes
@@ -148,6 +148,7 @@ int main(int argc, char *argv[])
 {
     qputenv("LC_ALL", "C");
     qputenv("LANG", "C");
+    test::PrivateHome home;
     QApplication app(argc, argv);
     if (!installGermanInterface(app))
         qWarning("Qt's German translations are missing");

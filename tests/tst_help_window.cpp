@@ -78,7 +78,7 @@ void HelpWindowTest::freshWindow()
     QCOMPARE(h.form->objectName(), QStringLiteral("Form1"));
     QVERIFY(h.form->parentWidget() == nullptr);
     QCOMPARE(h.helps(), QString());
-    QCOMPARE(h.form->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(h.form->Text1()->text(), test::homeIndexPath());
     QCOMPARE(h.form->Text2()->text(), QString());
     QCOMPARE(h.form->focusWidget(), h.form->Command17());
     QCOMPARE(h.form->geometry(), QRect(386, 97, 457, 412));
@@ -270,7 +270,7 @@ void HelpWindowTest::openTwiceCloseAndReopen()
     QVERIFY(fresh);
     QCOMPARE(fresh->Helps()->text(), QString());
     QCOMPARE(fresh->Text2()->text(), QString());
-    QCOMPARE(fresh->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(fresh->Text1()->text(), test::homeIndexPath());
 }
 
 void HelpWindowTest::mockControlsDoNothing()
@@ -302,7 +302,7 @@ void HelpWindowTest::mockControlsDoNothing()
     QVERIFY(h.main.dialogs.calls.isEmpty());
     QVERIFY(!test::commandWaits(*h.main.wap));
     QCOMPARE(h.main.wap->windowTitle(), QStringLiteral("KELF"));
-    QCOMPARE(h.main.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(h.main.wap->Text1()->text(), test::homeIndexPath());
     for (int i = 0; i < 5; ++i)
         QCOMPARE(h.main.wap->Display(i)->text(), QString());
     QVERIFY(h.form->isVisible() && h.main.wap->isVisible());

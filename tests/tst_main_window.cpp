@@ -3,10 +3,15 @@
 #include "faces/artwork.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
+#include "wml/page_document.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QWindow>
 
 using namespace kelf;
 
@@ -37,6 +42,9 @@ private slots:
     void command10SetsTheCaption();
     void exitQuestionNo();
     void exitQuestionYesClosesEverything();
+    void closeBoxAsksForAnUnwrittenPage_data();
+    void closeBoxAsksForAnUnwrittenPage();
+    void defaultPathWritesIntoTheHome();
     void resizingMovesNothing();
 };
 
@@ -55,7 +63,7 @@ void MainWindowTest::startUpState()
         QCOMPARE(w.wap->page().background(i), base);
     QCOMPARE(w.wap->palette().color(QPalette::Window), base);
     QVERIFY(w.wap->help().window() == nullptr);
-    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(w.wap->Text1()->text(), test::homeIndexPath());
     QCOMPARE(w.wap->size(), QSize(164, 298));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(w.wap->Display(i)->text(), QString());
@@ -288,6 +296,9 @@ void MainWindowTest::exitQuestionYesClosesEverything()
     QTest::mouseClick(w.wap->button(Button::Command15), Qt::LeftButton);
     QPointer<QWidget> help = w.wap->help().window();
     QVERIFY(help && help->isVisible());
+    // A page not written yet: Ende asks its own question only.
+    QTest::mouseClick(w.wap->Display(0), Qt::LeftButton);
+    test::type(QStringLiteral("Hallo"), w.wap.get());
     w.dialogs.answers = {true};
     // In the running program, Alt+E and Ja end it at once.
     QTimer::singleShot(0, w.wap.get(), [&] { QTest::keyClick(w.wap->focusWidget(), Qt::Key_E, Qt::AltModifier); });
@@ -296,6 +307,109 @@ void MainWindowTest::exitQuestionYesClosesEverything()
     QVERIFY(!w.wap->isVisible());
     QVERIFY(!help || !help->isVisible());
     QCOMPARE(w.dialogs.calls.size(), 1);
+}
+
+void MainWindowTest::closeBoxAsksForAnUnwrittenPage_data()
+{
+    QTest::addColumn<QStringList>("steps"); // what the user did before closing
+    QTest::addColumn<bool>("answer");       // Yes or No, where asked
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("untouched") << QStringList{} << false << false;
+    QTest::newRow("typed, No") << QStringList{"type"} << false << true;
+    QTest::newRow("typed, Yes") << QStringList{"type"} << true << true;
+    QTest::newRow("typed, write answered No") << QStringList{"type", "write No"} << false << true;
+    QTest::newRow("typed and written") << QStringList{"type", "write"} << false << false;
+    QTest::newRow("written, then edited, No") << QStringList{"type", "write", "type"} << false << true;
+    QTest::newRow("typed and cleared again") << QStringList{"type", "clear"} << false << false;
+    QTest::newRow("a path typed only") << QStringList{"path"} << false << false;
+    QTest::newRow("an opened page, untouched") << QStringList{"open"} << false << false;
+    QTest::newRow("an opened page, edited, No") << QStringList{"open", "type"} << false << true;
+}
+
+void MainWindowTest::closeBoxAsksForAnUnwrittenPage()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QTemporaryDir dir;
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    for (const QString &step : steps) {
+        if (step == QLatin1String("type")) {
+            QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+            test::type(QStringLiteral("Neu"), w.wap.get());
+        } else if (step == QLatin1String("clear")) {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(w.wap->Display(1), Qt::Key_Backspace);
+        } else if (step == QLatin1String("path")) {
+            w.wap->Text1()->selectAll();
+            QTest::keyClicks(w.wap->Text1(), dir.filePath(QStringLiteral("anders.wml")));
+        } else if (step.startsWith(QLatin1String("write"))) {
+            w.wap->Text1()->setText(dir.filePath(QStringLiteral("seite.wml")));
+            w.dialogs.answers = {step == QLatin1String("write")};
+            QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+            QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("seite.wml"))), step == QLatin1String("write"));
+        } else if (step == QLatin1String("open")) {
+            Page page;
+            page[0].text = QStringLiteral("Offen");
+            const QString path = dir.filePath(QStringLiteral("offen.wml"));
+            test::writeFile(path, pageDocument(page));
+            QVERIFY(w.wap->openPage(path));
+        }
+    }
+    const QStringList texts = [&] {
+        QStringList t;
+        for (int i = 0; i < 5; ++i)
+            t << w.wap->Display(i)->text();
+        return t << w.wap->Text1()->text();
+    }();
+    w.dialogs.calls.clear();
+    w.dialogs.answers = {answer};
+
+    // As the close box and Alt+F4 do: the window system asks the window to close.
+    w.wap->windowHandle()->close();
+    const bool closes = !asked || answer;
+    QCOMPARE(w.wap->isVisible(), !closes);
+    QCOMPARE(w.dialogs.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::Question);
+        QCOMPARE(w.dialogs.calls[0].text, QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem schließen?"));
+        QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("Sicherheitsfrage"));
+        QCOMPARE(w.dialogs.calls[0].byDefault, Dialogs::Answer::No);
+    }
+    if (!closes) {
+        // No keeps everything: the page, the path, and a window that works on.
+        QStringList now;
+        for (int i = 0; i < 5; ++i)
+            now << w.wap->Display(i)->text();
+        QCOMPARE(now << w.wap->Text1()->text(), texts);
+        QVERIFY(w.wap->windowHandle() && w.wap->windowHandle()->isVisible());
+    }
+}
+
+void MainWindowTest::defaultPathWritesIntoTheHome()
+{
+    // Started from some folder, as from a launcher; the home is the test's own.
+    QTemporaryDir startFolder;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(startFolder.path()));
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    test::type(QStringLiteral("Hallo"), w.wap.get());
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+    QDir::setCurrent(before);
+
+    const QString expected = QDir::home().filePath(QStringLiteral("index.wml"));
+    QCOMPARE(QDir::toNativeSeparators(expected), w.wap->Text1()->text());
+    QVERIFY(QFileInfo(w.wap->Text1()->text()).isAbsolute());
+    Page page;
+    page[0].text = QStringLiteral("Hallo");
+    QCOMPARE(test::readFile(expected), pageDocument(page));
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+    // Nothing in the folder it was started from.
+    QCOMPARE(QDir(startFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    QVERIFY(QFile::remove(expected));
 }
 
 void MainWindowTest::resizingMovesNothing()

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
@@ -124,12 +126,17 @@ private slots:
     void nameThatIsNotUtf8OpensAndIsWrittenBack();
     void dropOpensOneLocalWmlFile_data();
     void dropOpensOneLocalWmlFile();
+    void replacingAnUnwrittenPageAsks_data();
+    void replacingAnUnwrittenPageAsks();
     void dragOfOtherThingsIsRefused_data();
     void dragOfOtherThingsIsRefused();
     void textDragStillReachesALine();
     void commandLine_data();
     void commandLine();
     void startUpOpensTheGivenFile();
+    void startUpWithANewFile();
+    void commandLineFile_data();
+    void commandLineFile();
     void programRefusesAMistakenCommandLine_data();
     void programRefusesAMistakenCommandLine();
     void programAnswersHelpAndVersion_data();
@@ -150,13 +157,14 @@ void OpenPageTest::opensAWrittenPage()
     QTest::mouseClick(w.wap->Display(3), Qt::LeftButton);
     test::type(QStringLiteral("alt"), w.wap.get());
 
+    w.dialogs.answers = {true}; // replace the typed page
     QVERIFY(w.wap->openPage(path));
     QCOMPARE(shownPage(*w.wap), describe(samplePage()));
     QVERIFY(w.wap->page().snapshot() == samplePage());
     QCOMPARE(w.wap->Text1()->text(), shown(path));
     QTRY_COMPARE(QApplication::focusWidget(), w.wap->Display(0));
     QCOMPARE(w.wap->Display(0)->cursorPosition(), 0);
-    QVERIFY(w.dialogs.calls.isEmpty()); // no "Sorry, Seite voll!"
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0); // no "Sorry, Seite voll!"
 
     // Typing goes on as on any page: a full line still hands on the caret.
     QTest::keyClick(w.wap->Display(0), Qt::Key_End);
@@ -330,6 +338,7 @@ void OpenPageTest::dropOpensOneLocalWmlFile()
     QVERIFY(widget);
     const QPoint at = widget->rect().center();
     std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(path)}));
+    w.dialogs.answers = {true}; // replace the typed page
 
     // A file manager offers copy and move; the window takes a copy only.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -347,8 +356,86 @@ void OpenPageTest::dropOpensOneLocalWmlFile()
     QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
     QCOMPARE(w.wap->Text1()->text(), shown(path));
     QTRY_COMPARE(w.wap->focusWidget(), w.wap->Display(0));
-    QVERIFY(w.dialogs.calls.isEmpty());
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QCOMPARE(w.dialogs.calls[0].text, QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem ersetzen?"));
     QCOMPARE(test::readFile(path), before);
+}
+
+void OpenPageTest::replacingAnUnwrittenPageAsks_data()
+{
+    QTest::addColumn<QStringList>("steps"); // what the user did before opening
+    QTest::addColumn<bool>("answer");       // Yes or No, where asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("untouched") << QStringList{} << false << false << true;
+    QTest::newRow("typed, No") << QStringList{"type"} << false << true << false;
+    QTest::newRow("typed, Yes") << QStringList{"type"} << true << true << true;
+    QTest::newRow("typed and written") << QStringList{"type", "write"} << false << false << true;
+    QTest::newRow("typed and cleared again") << QStringList{"type", "clear"} << false << false << true;
+    QTest::newRow("only formatted, No") << QStringList{"format"} << false << true << false;
+    QTest::newRow("an opened page, untouched") << QStringList{"open"} << false << false << true;
+    QTest::newRow("an opened page, edited, No") << QStringList{"open", "type"} << false << true << false;
+    QTest::newRow("written, then edited, No") << QStringList{"type", "write", "type"} << false << true << false;
+}
+
+void OpenPageTest::replacingAnUnwrittenPageAsks()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(samplePage()));
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    for (const QString &step : steps) {
+        if (step == QLatin1String("open")) {
+            Page other;
+            other[0].text = QStringLiteral("Andere");
+            const QString otherPath = dir.filePath(QStringLiteral("andere.wml"));
+            test::writeFile(otherPath, pageDocument(other));
+            QVERIFY(w.wap->openPage(otherPath));
+        } else if (step == QLatin1String("type")) {
+            QTest::mouseClick(w.wap->Display(2), Qt::LeftButton);
+            test::type(QStringLiteral("Neu"), w.wap.get());
+        } else if (step == QLatin1String("clear")) {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(w.wap->Display(2), Qt::Key_Backspace);
+        } else if (step == QLatin1String("format")) {
+            QTest::mouseClick(w.wap->button(Button::Command1), Qt::LeftButton);
+            QTest::mouseDClick(w.wap->Display(3), Qt::LeftButton);
+            QVERIFY(w.wap->Display(3)->font().bold());
+        } else if (step == QLatin1String("write")) {
+            const QString written = dir.filePath(QStringLiteral("eigene.wml"));
+            w.wap->Text1()->setText(written);
+            w.dialogs.answers = {true};
+            QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+            QVERIFY(QFileInfo::exists(written));
+        }
+    }
+    const QString pageBefore = shownPage(*w.wap);
+    const QString pathBefore = w.wap->Text1()->text();
+    w.dialogs.calls.clear();
+    w.dialogs.answers = {answer};
+
+    QCOMPARE(w.wap->openPage(path), opens);
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedDialogs::Call &question = w.dialogs.calls.constFirst();
+        QCOMPARE(question.text, QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem ersetzen?"));
+        QCOMPARE(question.title, QStringLiteral("Sicherheitsfrage"));
+        QCOMPARE(question.byDefault, Dialogs::Answer::No);
+    }
+    if (opens) {
+        QCOMPARE(shownPage(*w.wap), describe(samplePage()));
+        QCOMPARE(w.wap->Text1()->text(), shown(path));
+    } else {
+        QCOMPARE(shownPage(*w.wap), pageBefore);
+        QCOMPARE(w.wap->Text1()->text(), pathBefore);
+    }
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
 }
 
 void OpenPageTest::dragOfOtherThingsIsRefused_data()
@@ -513,6 +600,90 @@ ProgramRun runProgram(const QStringList &arguments, bool display)
 }
 
 } // namespace
+
+void OpenPageTest::startUpWithANewFile()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    // A refusal would be a real box, waiting for an answer: take it away.
+    QString refusal;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            box->reject();
+        }
+    });
+    watchdog.start(50);
+    const auto program = startProgram(*qApp, QStringLiteral("neu.wml"));
+    watchdog.stop();
+    QDir::setCurrent(before);
+    QCOMPARE(refusal, QString());
+    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QVERIFY(program->wap.page().snapshot() == Page{});
+    QCOMPARE(program->wap.Text1()->text(), shown(dir.filePath(QStringLiteral("neu.wml"))));
+    QVERIFY(QFileInfo(program->wap.Text1()->text()).isAbsolute());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{});
+}
+
+void OpenPageTest::commandLineFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name"); // in the test's folder
+    QTest::addColumn<QString>("reason"); // empty: taken
+    QTest::newRow("a new file") << "new" << "neu.wml" << QString();
+    QTest::newRow("a new file without suffix") << "new" << "neu" << QString();
+    QTest::newRow("an existing page") << "page" << "seite.wml" << QString();
+    QTest::newRow("a missing folder") << "new" << "fehlt/neu.wml" << "Sie ist nicht vorhanden.";
+    QTest::newRow("a file as folder") << "new" << "seite.wml/neu.wml" << "Sie ist nicht vorhanden.";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link that points nowhere") << "dangling" << "link.wml" << "Sie ist nicht vorhanden.";
+#endif
+}
+
+void OpenPageTest::commandLineFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(QStringLiteral("seite.wml")), pageDocument(samplePage()));
+    const QString path = dir.filePath(name);
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nirgends.wml")), path));
+#endif
+    const QStringList before = folderState(dir.path());
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    const bool taken = w.wap->startWith(path);
+    QCOMPARE(taken, reason.isEmpty());
+    if (!taken) {
+        QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 1);
+        QCOMPARE(w.dialogs.calls[0].text,
+                 QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
+        QCOMPARE(w.wap->Text1()->text(), test::homeIndexPath());
+        QCOMPARE(folderState(dir.path()), before);
+        return;
+    }
+    QVERIFY(w.dialogs.calls.isEmpty());
+    QCOMPARE(w.wap->Text1()->text(), shown(path));
+    QVERIFY(w.wap->page().snapshot() == (kind == QLatin1String("page") ? samplePage() : Page{}));
+    QCOMPARE(folderState(dir.path()), before); // nothing made before Schreiben
+    if (kind != QLatin1String("new"))
+        return;
+    // Schreiben makes the new file with the page typed into it.
+    QTest::mouseClick(w.wap->Display(0), Qt::LeftButton);
+    test::type(QStringLiteral("Neu"), w.wap.get());
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+    Page typed;
+    typed[0].text = QStringLiteral("Neu");
+    QCOMPARE(test::readFile(path), pageDocument(typed));
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+}
 
 void OpenPageTest::programRefusesAMistakenCommandLine_data()
 {

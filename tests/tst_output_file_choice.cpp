@@ -41,7 +41,7 @@ void OutputFileChoiceTest::cancelAtFirstOpeningChangesNothing()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     QTest::mouseClick(w.wap->button(Button::Command14), Qt::LeftButton);
-    QCOMPARE(w.wap->Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(w.wap->Text1()->text(), test::homeIndexPath());
     QCOMPARE(w.wap->fileChoice().fileName, QStringLiteral("*.wml"));
     QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
 }

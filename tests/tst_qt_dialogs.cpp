@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -140,6 +141,7 @@ class QtDialogsTest : public QObject {
     Q_OBJECT
 private slots:
     void exitQuestionIsARealYesNoBox();
+    void closeQuestionHasNoAsItsDefault();
     void writeQuestionAndFailureMessage();
     void longPathWrapsInTheFailureMessage();
     void pageFullMessage();
@@ -170,6 +172,36 @@ void QtDialogsTest::exitQuestionIsARealYesNoBox()
     QCOMPARE(seen.defaultButton, QStringLiteral("Ja"));
     QCOMPARE(seen.escapeButton, QStringLiteral("Nein"));
     QVERIFY(wap.isVisible());
+}
+
+void QtDialogsTest::closeQuestionHasNoAsItsDefault()
+{
+    QtDialogs dialogs{kApplicationTitle};
+    Wap wap(dialogs);
+    wap.show();
+    wap.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wap));
+    test::type(QStringLiteral("Hallo"));
+
+    // Enter takes the default, Nein: the page stays.
+    BoxSeen seen;
+    whenModalOpens([&](QWidget *modal) {
+        seen = look(modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    wap.windowHandle()->close();
+    QCOMPARE(seen.title, QStringLiteral("Sicherheitsfrage"));
+    QCOMPARE(seen.text, QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem schließen?"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, (QStringList{"Ja", "Nein"}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("Nein"));
+    QCOMPARE(seen.escapeButton, QStringLiteral("Nein"));
+    QVERIFY(wap.isVisible());
+    QCOMPARE(wap.Display(0)->text(), QStringLiteral("Hallo"));
+
+    whenModalOpens([&](QWidget *modal) { press(modal, QStringLiteral("Ja")); });
+    wap.windowHandle()->close();
+    QVERIFY(!wap.isVisible());
 }
 
 void QtDialogsTest::writeQuestionAndFailureMessage()
@@ -378,6 +410,12 @@ void typeNameAndConfirm(QWidget *modal, const QString &name)
 
 void QtDialogsTest::fileDialog()
 {
+    // The dialog keeps its history in QtProject.conf: in the test's own home,
+    // never in the user's.
+    const QString usersHome = test::PrivateHome::usersHome();
+    QVERIFY2(QDir(QDir::homePath()) != QDir(usersHome), qPrintable(usersHome));
+    const QString usersHistory = usersHome + QStringLiteral("/.config/QtProject.conf");
+    const QString ownHistory = QDir::homePath() + QStringLiteral("/.config/QtProject.conf");
     QTemporaryDir dir;
     test::writeFile(dir.filePath("seite.wml"), "x");
     test::writeFile(dir.filePath("notiz.txt"), "x");
@@ -410,7 +448,7 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(first.mode, QFileDialog::AnyFile);
     QCOMPARE(first.fileName, QStringLiteral("*.wml"));
     QCOMPARE(first.labels, QStringList{"Wap-Dateien"}); // the file-type list
-    QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml")); // cancelled
+    QCOMPARE(wap.Text1()->text(), test::homeIndexPath()); // cancelled
 
     // Confirming an existing file.
     wap.fileChoice().fileName = dir.filePath("irgendwas.wml");
@@ -436,6 +474,12 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(second.fileName, QStringLiteral("seite.wml"));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("neu.wml")));
     QVERIFY(!QFile::exists(dir.filePath("neu.wml")));
+
+    // Other programs may write the user's file meanwhile; none names this
+    // test's folder.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY2(test::readFile(ownHistory).contains(folder), qPrintable(ownHistory));
+    QVERIFY2(!test::readFile(usersHistory).contains(folder), qPrintable(usersHistory));
 }
 
 void QtDialogsTest::wildcardNameIsAFilter()
@@ -464,7 +508,7 @@ void QtDialogsTest::wildcardNameIsAFilter()
     QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QVERIFY(openAfterEnter);
     QCOMPARE(nameAfterEnter, QStringLiteral("*.wml"));
-    QCOMPARE(wap.Text1()->text(), QStringLiteral("C:\\index.wml"));
+    QCOMPARE(wap.Text1()->text(), test::homeIndexPath());
 
     // Patterns typed, with Enter and with the Öffnen button, filter the list;
     // one with a folder goes there; a name then chooses as usual.

@@ -165,7 +165,7 @@ std::unique_ptr<Program> startProgram(QApplication &app, const QString &page)
     program->wap.show();
     program->wap.activateWindow();
     if (!page.isEmpty())
-        program->wap.openPage(page);
+        program->wap.startWith(page);
     return program;
 }
 

@@ -14,7 +14,9 @@ inline const QString kApplicationTitle = QStringLiteral("KELF");
 // The title of the write and exit questions.
 inline const QString kQuestionTitle = QStringLiteral("Sicherheitsfrage");
 
-// What the path box holds when a window opens.
-inline const QString kDefaultPath = QStringLiteral("C:\\index.wml");
+// What the path box holds when a window opens: index.wml in the user's
+// home folder, as an absolute path; on Windows "C:\\index.wml" where the
+// drive C: exists.
+QString defaultPath();
 
 } // namespace kelf

@@ -74,7 +74,7 @@ Form1::Controls Form1::buildControls(Form1 *window)
     c.buttons.addCommandButton(form, Button::Command14, 1440, 3600, 4);
     c.buttons.addCommandButton(form, Button::Command15, 1440, 3960, 3);
     c.buttons.addCommandButton(form, Button::Command16, 1440, 4320, 2);
-    c.Text1 = form.textBox(textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, kDefaultPath,
+    c.Text1 = form.textBox(textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, defaultPath(),
                                    QStringLiteral("Dateiname"), pathHelpText()));
     ControlSpec helps = label(QStringLiteral("Helps"), 2520, 720, 4215, 4215, 20, QString());
     helps.wordWrap = true;

@@ -15,6 +15,7 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -93,7 +94,7 @@ Wap::Controls Wap::buildControls(Wap *window)
     c.buttons.addCommandButton(form, Button::Command16, 1320, 3720, 21);
     ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
     text1.tabIndex = 17;
-    text1.caption = kDefaultPath;
+    text1.caption = defaultPath();
     text1.accessibleName = QStringLiteral("Dateiname");
     text1.accessibleDescription = shortDescription(text1.name);
     c.Text1 = form.textBox(text1);
@@ -129,6 +130,7 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
     connectButtons();
     load();
     Display(0)->setFocus(Qt::OtherFocusReason);
+    written_ = page_.snapshot();
 }
 
 void Wap::load()
@@ -170,7 +172,12 @@ void Wap::lineChanged() { monitor_.lineChanged(page_.indexOf(sender())); }
 
 void Wap::captionClicked() { setWindowTitle(QStringLiteral("!?")); }
 
-void Wap::writeClicked() { writePageOnRequest(this, dialogs_, page_.snapshot(), Text1()->text()); }
+void Wap::writeClicked()
+{
+    const Page page = page_.snapshot();
+    if (writePageOnRequest(this, dialogs_, page, Text1()->text()))
+        written_ = page;
+}
 
 void Wap::browseClicked() { fileChoice_.browse(this, dialogs_, *Text1()); }
 
@@ -181,6 +188,7 @@ void Wap::exitClicked()
     if (!dialogs_.askYesNo(this, kEndQuestion, kQuestionTitle))
         return;
     // Ends the program at once: every window closes, the event loop ends.
+    ending_ = true;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (window->isVisible())
@@ -197,6 +205,8 @@ bool Wap::openPage(const QString &path)
         dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle, Dialogs::Icon::Warning);
         return false;
     }
+    if (unwritten() && !dialogs_.askYesNo(this, kReplaceQuestion, kQuestionTitle, Dialogs::Answer::No))
+        return false;
     for (int i = 0; i < PhonePage::kLines; ++i) {
         // The page arrives whole: a full line is no reason to move the caret
         // on or to report a full page.
@@ -206,7 +216,29 @@ bool Wap::openPage(const QString &path)
     Text1()->setText(shown);
     Display(0)->setFocus(Qt::OtherFocusReason);
     Display(0)->setCursorPosition(0);
+    written_ = page_.snapshot();
     return true;
+}
+
+bool Wap::startWith(const QString &path)
+{
+    const QFileInfo file(path);
+    // A link that points nowhere is no new file: the write would refuse it.
+    if (path.isEmpty() || file.exists() || file.isSymLink() || !file.absoluteDir().exists())
+        return openPage(path);
+    Text1()->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
+    return true;
+}
+
+bool Wap::unwritten() const { return page_.snapshot() != written_; }
+
+void Wap::closeEvent(QCloseEvent *event)
+{
+    if (!ending_ && unwritten() && !dialogs_.askYesNo(this, kCloseQuestion, kQuestionTitle, Dialogs::Answer::No)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 std::optional<QString> Wap::droppedPage(const QMimeData *data)

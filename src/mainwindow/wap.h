@@ -49,8 +49,20 @@ public:
     // The one way in for a page from a file: the command line and a drop
     // both come here. An opened page replaces the one on screen, its path
     // goes into Text1 and the caret into Display(0); a file that does not
-    // open is reported and changes nothing. True when the page opened.
+    // open is reported and changes nothing. Over a page not yet written it
+    // asks first (kReplaceQuestion, No the default); No changes nothing.
+    // True when the page opened.
     bool openPage(const QString &path);
+
+    // The file named on the command line: a file that does not exist yet,
+    // in a folder that does, starts the empty page with its absolute path in
+    // Text1, as editors do, and Schreiben makes it; anything else goes to
+    // openPage. True when the page opened or the new file was taken.
+    bool startWith(const QString &path);
+
+    // Whether the page on screen differs from the one last written or
+    // opened (at first: the empty page).
+    bool unwritten() const;
 
     // The file a drag brings, when it is exactly one local WML file.
     static std::optional<QString> droppedPage(const QMimeData *data);
@@ -65,6 +77,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The close box, Alt+F4 and the window menu ask before a page not yet
+    // written is lost (kCloseQuestion, No the default).
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void lineChanged();          // any display line's text changed
@@ -99,8 +114,12 @@ private:
     FormatCommands formats_;
     OutputFileChoice fileChoice_;
     HelpLauncher help_;
+    Page written_;        // as last written or opened
+    bool ending_ = false; // Ende was answered Yes: close without asking again
 };
 
 inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?");
+inline const QString kCloseQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem schließen?");
+inline const QString kReplaceQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem ersetzen?");
 
 } // namespace kelf

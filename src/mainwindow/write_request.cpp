@@ -11,15 +11,15 @@
 
 namespace kelf {
 
-void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
+bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
 {
     if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
-        return;
+        return false;
     const WriteResult result = replaceFile(path, pageDocument(page));
     QStringList message;
     switch (result.outcome) {
     case WriteOutcome::Written:
-        return;
+        return true;
     case WriteOutcome::FolderNotSynced:
         message = QStringList{kWrittenFolderNotSynced, path, result.reason, kFolderNotSyncedMeaning};
         break;
@@ -28,6 +28,7 @@ void writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, con
         break;
     }
     dialogs.showMessage(parent, message.join(QLatin1Char('\n')), kApplicationTitle, Dialogs::Icon::Warning);
+    return result.outcome == WriteOutcome::FolderNotSynced;
 }
 
 } // namespace kelf

@@ -83,14 +83,14 @@ public:
 
 } // namespace
 
-bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title)
+bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault)
 {
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     // Texts quote paths and files that may come from anyone: shown as they
     // are, never read as markup (an <img> in a file name would be loaded).
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

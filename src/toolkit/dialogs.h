@@ -28,8 +28,13 @@ public:
     // What a message shows beside its text.
     enum class Icon { None, Warning };
 
-    // Yes/No question, Yes the default, no icon. True when Yes was chosen.
-    virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title) = 0;
+    // The answer that Enter takes.
+    enum class Answer { Yes, No };
+
+    // Yes/No question, no icon; Escape answers No. True when Yes was chosen.
+    // A question whose Yes loses the user's work has No as its default.
+    virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title,
+                          Answer byDefault = Answer::Yes) = 0;
 
     // Message with a single OK button; an empty title shows the
     // application's title.
@@ -46,7 +51,8 @@ public:
     // applicationTitle: what boxes without a title of their own show.
     explicit QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
 
-    bool askYesNo(QWidget *parent, const QString &text, const QString &title) override;
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title,
+                  Answer byDefault = Answer::Yes) override;
     void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
                      Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;

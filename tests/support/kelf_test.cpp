@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <QDirIterator>
+#include <QSettings>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -15,7 +16,59 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace kelf::test {
+
+namespace {
+
+// The profile the program was started with, where no user database says.
+QString &startProfile()
+{
+    static QString profile;
+    return profile;
+}
+
+} // namespace
+
+PrivateHome::PrivateHome() : folder_(QDir::temp().filePath(QStringLiteral("kelf-test-home-XXXXXX")))
+{
+    if (!folder_.isValid())
+        qFatal("cannot make a private home: %s", qPrintable(folder_.errorString()));
+    startProfile() = qEnvironmentVariable("USERPROFILE");
+    const QString home = folder_.path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+#ifdef Q_OS_WIN
+    // There Qt finds the home through the profile, and settings go to the
+    // registry unless told otherwise.
+    qputenv("USERPROFILE", QFile::encodeName(QDir::toNativeSeparators(home)));
+#endif
+    // Settings that Qt opens before it reads the variables go here too; on
+    // Windows they go to a file here instead of the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, home + QStringLiteral("/.config"));
+}
+
+PrivateHome::~PrivateHome() = default;
+
+QString PrivateHome::usersHome()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd *user = ::getpwuid(::getuid()))
+        return QFile::decodeName(user->pw_dir);
+#endif
+    return startProfile();
+}
+
+QString PrivateHome::path() const { return folder_.path(); }
 
 MainWindow::MainWindow() : wap(std::make_unique<Wap>(dialogs)) {}
 
@@ -35,6 +88,15 @@ Form1 *MainWindow::openHelp()
     QTest::mouseClick(wap->button(Button::Command15), Qt::LeftButton);
     Form1 *form = wap->help().window();
     return form && QTest::qWaitForWindowExposed(form) ? form : nullptr;
+}
+
+QString homeIndexPath()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\index.wml");
+#else
+    return QDir::homePath() + QStringLiteral("/index.wml");
+#endif
 }
 
 QByteArray readFile(const QString &path)

@@ -9,11 +9,30 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace kelf::test {
+
+// A home, configuration and data folder of the test program's own, made
+// before the application: the tests never write into the user's home (the
+// file dialog keeps its history in QtProject.conf there, shared by every Qt
+// program). Removed when the program ends.
+class PrivateHome {
+public:
+    PrivateHome();
+    ~PrivateHome();
+    PrivateHome(const PrivateHome &) = delete;
+    PrivateHome &operator=(const PrivateHome &) = delete;
+    // The home the program was started with; empty where none was set.
+    static QString usersHome();
+    QString path() const;
+
+private:
+    QTemporaryDir folder_;
+};
 
 // A main window answered by a script, shown and active.
 struct MainWindow {
@@ -27,6 +46,10 @@ struct MainWindow {
     // nullptr when either does not appear.
     Form1 *openHelp();
 };
+
+// What the path box starts with: index.wml in the home (the test's own),
+// in full; on Windows C:\index.wml.
+QString homeIndexPath();
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
@@ -93,10 +116,12 @@ bool commandWaits(Wap &wap, int line = 4);
 
 Q_DECLARE_METATYPE(kelf::Button)
 
-// Like QTEST_MAIN, with the program's German interface.
+// Like QTEST_MAIN, with the program's German interface and a home of the
+// test's own.
 #define KELF_TEST_MAIN(TestObject)                                                                                \
     int main(int argc, char *argv[])                                                                              \
     {                                                                                                             \
+        kelf::test::PrivateHome home;                                                                             \
         QApplication app(argc, argv);                                                                             \
         if (!kelf::installGermanInterface(app))                                                                   \
             qWarning("Qt's German translations are missing");                                                     \

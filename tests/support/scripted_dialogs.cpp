@@ -6,9 +6,9 @@
 
 namespace kelf {
 
-bool ScriptedDialogs::askYesNo(QWidget *, const QString &text, const QString &title)
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &text, const QString &title, Answer byDefault)
 {
-    calls.append({Kind::Question, text, title, {}});
+    calls.append({Kind::Question, text, title, {}, Icon::None, byDefault});
     if (answers.empty())
         return false;
     const bool yes = answers.front();
