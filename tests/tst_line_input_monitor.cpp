@@ -421,6 +421,9 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
         page[0].text = before;
         const QString file = dir.filePath(QStringLiteral("offen.wml"));
         test::writeFile(file, pageDocument(page));
+        // Replacing what was typed before asks first: Ja.
+        if (!earlier.isEmpty())
+            w.dialogs.answers = {true};
         if (origin == QLatin1String("command line"))
             QVERIFY(w.wap->openPage(file)); // as start-up does, once the window shows
         else
