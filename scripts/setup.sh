@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: The KELF developers
-# Installs the Debian packages that building, running and testing KELF
-# need, and only those that are missing.
+# Installs the Debian packages that KELF needs, and only those that are
+# missing: with "run", only what building and running the program needs
+# (scripts/run.sh); without, also what the tests, the benchmarks and the
+# package checks need.
+#   setup.sh [run]
 set -euo pipefail
 
+# Building and running the program.
 packages=(
-  cmake g++ make ninja-build
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n
-  fonts-dejavu-core fonts-liberation
-  libbenchmark-dev libxml2-dev
-  libwbxml2-utils xvfb xauth
-  dpkg-dev file devscripts
-  lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
-  strace
-  x11-utils xdotool
-  # the screen reader check: Orca with its speech server, on a session bus
-  # and a window manager of its own
-  orca speech-dispatcher at-spi2-core dbus-daemon openbox
+  cmake g++ ninja-build
+  qt6-base-dev qt6-svg-dev libxml2-dev
+  # German boxes and file dialog, fonts of the expected widths
+  qt6-translations-l10n fonts-dejavu-core fonts-liberation
 )
+if [ "${1:-}" != run ]; then
+  packages+=(
+    make
+    libbenchmark-dev
+    libwbxml2-utils xvfb xauth
+    dpkg-dev file devscripts
+    lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
+    strace
+    x11-utils xdotool
+    # the screen reader check: Orca with its speech server, on a session bus
+    # and a window manager of its own
+    orca speech-dispatcher at-spi2-core dbus-daemon openbox
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
