@@ -301,7 +301,7 @@ void BM_OpenHelpWindow(benchmark::State &state)
         return;
     std::vector<double> kelf, floor;
     for (auto _ : state) {
-        kelf.push_back(timed([&] { m.wap.help().open(); }));
+        kelf.push_back(timed([&] { m.wap.help().open(&m.wap); }));
         delete m.wap.help().window();
         floor.push_back(timed([&] {
             auto *w = new QWidget;

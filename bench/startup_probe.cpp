@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     FirstFrame mainFrame(&program->wap, [&] {
         if (!withHelp)
             return reportFrameAndQuit();
-        program->wap.help().open();
+        program->wap.help().open(&program->wap);
         helpFrame = std::make_unique<FirstFrame>(program->wap.help().window(), reportFrameAndQuit);
     });
     return app.exec();

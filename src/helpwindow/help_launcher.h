@@ -17,7 +17,12 @@ public:
     HelpLauncher &operator=(const HelpLauncher &) = delete;
     ~HelpLauncher();
 
-    void open();
+    // Opens the window, or shows the open one. A new window keeps its fixed
+    // place where it lies wholly on a screen; else it moves just enough to
+    // lie inside the available area of the screen that from (the main
+    // window) is on: a large scale or a small screen would leave part of it
+    // off screen.
+    void open(const QWidget *from = nullptr);
     Form1 *window() const { return window_; }
 
 private:

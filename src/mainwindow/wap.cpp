@@ -181,7 +181,7 @@ void Wap::writeClicked()
 
 void Wap::browseClicked() { fileChoice_.browse(this, dialogs_, *Text1()); }
 
-void Wap::helpClicked() { help_.open(); }
+void Wap::helpClicked() { help_.open(this); }
 
 void Wap::exitClicked()
 {
