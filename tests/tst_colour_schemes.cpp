@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "faces/artwork.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <cmath>
 
@@ -101,16 +105,30 @@ double textContrast(QWidget *w)
 class ColourSchemesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { usual_ = QApplication::palette(); }
-    void cleanup() { QApplication::setPalette(usual_); }
+    void initTestCase()
+    {
+        usual_ = QApplication::palette();
+        style_ = QApplication::style()->name();
+    }
+    void cleanup()
+    {
+        if (QApplication::style()->name() != style_ || qobject_cast<QProxyStyle *>(QApplication::style()))
+            QApplication::setStyle(QStyleFactory::create(style_));
+        QApplication::setPalette(usual_);
+    }
     void everyTextReads_data();
     void everyTextReads();
     void usualSchemeUnchanged();
     void forcedColoursStayUnderSchemeChanges_data();
     void forcedColoursStayUnderSchemeChanges();
+    void surfacesStayWhenTheStyleIsMadeAnew_data();
+    void surfacesStayWhenTheStyleIsMadeAnew();
+    void picturesKeepTheirOutline_data();
+    void picturesKeepTheirOutline();
 
 private:
     QPalette usual_;
+    QString style_;
 };
 
 void ColourSchemesTest::everyTextReads_data()
@@ -279,6 +297,141 @@ void ColourSchemesTest::forcedColoursStayUnderSchemeChanges()
         const double figure = textContrast(wap.Display(0));
         QVERIFY2(figure >= 4.5, qPrintable(QStringLiteral("%1: line 0's text %2:1").arg(where).arg(figure)));
     }
+}
+
+namespace {
+
+// A style that, as some desktop styles do, gives each widget the scheme's
+// palette when it polishes it.
+class SchemeOnEveryWidget : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        widget->setPalette(QApplication::palette());
+    }
+};
+
+} // namespace
+
+void ColourSchemesTest::surfacesStayWhenTheStyleIsMadeAnew_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("schemeOnEveryWidget");
+    QTest::newRow("usual scheme, the same style again") << false << false;
+    QTest::newRow("dark scheme, the same style again") << true << false;
+    QTest::newRow("usual scheme, a style that colours every widget") << false << true;
+    QTest::newRow("dark scheme, a style that colours every widget") << true << true;
+}
+
+// A scheme tool that changes the scheme while KELF runs may make the style
+// anew as well (qt6ct sets the style again): the windows keep KELF's
+// surfaces, the white first line and the help window's light surface, and
+// every text still reads.
+void ColourSchemesTest::surfacesStayWhenTheStyleIsMadeAnew()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, schemeOnEveryWidget);
+    test::MainWindow w;
+    Form1 *form = w.openHelp();
+    QVERIFY(form);
+    Wap &wap = *w.wap;
+    QTest::keyClicks(wap.Display(0), QStringLiteral("IlHm Wil"));
+    QTest::keyClicks(wap.Display(1), QStringLiteral("IlHm Wil"));
+    form->Helps()->setText(QStringLiteral("Illinois Hmm"));
+
+    const QString styleName = QApplication::style()->name();
+    if (dark)
+        QApplication::setPalette(darkScheme());
+    QStyle *made = QStyleFactory::create(styleName);
+    QApplication::setStyle(schemeOnEveryWidget ? new SchemeOnEveryWidget(made) : made);
+    if (dark)
+        QApplication::setPalette(darkScheme());
+    QCoreApplication::processEvents();
+
+    const QPalette scheme = QApplication::palette();
+    QCOMPARE(wap.page().background(0), QColor(Qt::white));
+    QCOMPARE(wap.page().background(1), scheme.color(QPalette::Base));
+    QCOMPARE(wap.palette().color(QPalette::Window), scheme.color(QPalette::Base));
+    QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
+    for (QWidget *text : std::initializer_list<QWidget *>{wap.Display(0), wap.Display(1), form->Helps(),
+                                                          form->Label2()})
+        QVERIFY2(textContrast(text) >= 4.5, qPrintable(text->objectName()));
+}
+
+void ColourSchemesTest::picturesKeepTheirOutline_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchWhileOpen");
+    QTest::newRow("usual scheme") << false << false;
+    QTest::newRow("dark scheme") << true << false;
+    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
+}
+
+// On a dark surface the phone and the info signs keep an outline that
+// stands out against it, at least 3:1: wherever the picture meets the
+// surface, the pixel there or one beside it. Under the usual scheme each
+// picture is its artwork unchanged.
+void ColourSchemesTest::picturesKeepTheirOutline()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchWhileOpen);
+    if (dark && !switchWhileOpen)
+        QApplication::setPalette(darkScheme());
+    test::MainWindow w;
+    Form1 *form = w.openHelp();
+    QVERIFY(form);
+    if (switchWhileOpen)
+        QApplication::setPalette(darkScheme());
+    QStringList failures;
+    const QList<QLabel *> pictures{w.wap->Image1(), w.wap->Image2(), form->Image1(0), form->Image1(1),
+                                   form->Image1(2), form->Image2()};
+    for (QLabel *picture : pictures) {
+        const QString where = picture->window()->objectName() + QLatin1Char(' ') + picture->objectName();
+        const QRgb surface = picture->palette().color(QPalette::Window).rgb();
+        const bool darkSurface = contrast(surface, qRgb(255, 255, 255)) > contrast(surface, qRgb(0, 0, 0));
+        QCOMPARE(darkSurface, dark && picture->window() == w.wap.get());
+        const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto at = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= shown.width() || y >= shown.height() ? surface : shown.pixel(x, y);
+        };
+        int edges = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                if (c == surface || (at(x - 1, y) != surface && at(x + 1, y) != surface && at(x, y - 1) != surface &&
+                                     at(x, y + 1) != surface))
+                    continue;
+                ++edges;
+                double best = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        best = std::max(best, contrast(at(x + dx, y + dy), surface));
+                if (darkSurface && best < 3.0 && failures.size() < 8)
+                    failures << QStringLiteral("%1 at (%2,%3): %4:1").arg(where).arg(x).arg(y).arg(best, 0, 'f', 2);
+            }
+        }
+        QVERIFY2(edges > 20, qPrintable(QStringLiteral("%1: %2 pixels meet the surface #%3; the corner shows #%4")
+                                            .arg(where)
+                                            .arg(edges)
+                                            .arg(surface & 0xffffff, 6, 16, QLatin1Char('0'))
+                                            .arg(shown.pixel(0, 0) & 0xffffff, 6, 16, QLatin1Char('0'))));
+        if (!dark) {
+            const qreal dpr = picture->devicePixelRatioF();
+            const QImage own = (picture->objectName().startsWith(QLatin1String("Image1(")) &&
+                                picture->objectName() != QLatin1String("Image1(2)"))
+                                   ? artwork::infoSign(dpr).toImage()
+                               : picture->objectName().startsWith(QLatin1String("Image2"))
+                                   ? artwork::phoneBottom(dpr).toImage()
+                                   : artwork::phoneTop(dpr).toImage();
+            QVERIFY2(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) ==
+                         own.convertToFormat(QImage::Format_ARGB32),
+                     qPrintable(where));
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
 }
 
 KELF_TEST_MAIN(ColourSchemesTest)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 
 using namespace kelf;
 
@@ -17,6 +18,8 @@ private slots:
     void initTestCase();
     void picturesFollowTheScreen_data();
     void picturesFollowTheScreen();
+    void alignmentPicturesAreCrisp_data();
+    void alignmentPicturesAreCrisp();
 };
 
 namespace {
@@ -85,6 +88,53 @@ void ScaleTest::picturesFollowTheScreen()
     w.wap->setScreen(screenWithRatio(1.0));
     QTRY_COMPARE(w.wap->Image1()->pixmap().devicePixelRatio(), 1.0);
     QCOMPARE(w.wap->Image1()->pixmap().size(), QSize(60, 76));
+}
+
+void ScaleTest::alignmentPicturesAreCrisp_data()
+{
+    QTest::addColumn<Button>("button");
+    QTest::addColumn<qreal>("dpr");
+    for (qreal dpr : {1.0, 1.5, 2.0}) {
+        QTest::addRow("centred at %g", dpr) << Button::Command7 << dpr;
+        QTest::addRow("left at %g", dpr) << Button::Command9 << dpr;
+        QTest::addRow("right at %g", dpr) << Button::Command12 << dpr;
+    }
+}
+
+// The alignment pictures are black bars on grey, with no shade between: at
+// every ratio, the button as it shows on the screen has, around its bars,
+// only the bars' black and the picture's grey. A picture scaled from
+// another ratio would blur the bars' edges into greys between the two.
+void ScaleTest::alignmentPicturesAreCrisp()
+{
+    QFETCH(Button, button);
+    QFETCH(qreal, dpr);
+    test::MainWindow w;
+    w.wap->setScreen(screenWithRatio(1.0));
+    QVERIFY(w.showAndActivate());
+    w.wap->setScreen(screenWithRatio(dpr));
+    QPushButton *b = w.wap->button(button);
+    QTRY_COMPARE(b->devicePixelRatioF(), dpr);
+    const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), (QSizeF(b->size()) * dpr).toSize());
+
+    // The bars' box: from the first black pixel to the last, both ways.
+    QRect bars;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == qRgb(0, 0, 0))
+                bars |= QRect(x, y, 1, 1);
+    QVERIFY2(bars.width() >= qRound(12 * dpr) - 1 && bars.height() >= qRound(11 * dpr) - 1,
+             qPrintable(QStringLiteral("the bars' black covers %1 x %2").arg(bars.width()).arg(bars.height())));
+    QSet<QRgb> between;
+    for (int y = bars.top(); y <= bars.bottom(); ++y)
+        for (int x = bars.left(); x <= bars.right(); ++x)
+            if (const QRgb c = shown.pixel(x, y); c != qRgb(0, 0, 0) && c != qRgb(212, 212, 212))
+                between.insert(c);
+    QVERIFY2(between.isEmpty(), qPrintable(QStringLiteral("%1 shades between black and the grey, such as #%2")
+                                               .arg(between.size())
+                                               .arg(between.isEmpty() ? 0 : *between.begin() & 0xffffff, 6, 16,
+                                                    QLatin1Char('0'))));
 }
 
 KELF_TEST_MAIN(ScaleTest)

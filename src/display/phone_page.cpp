@@ -107,7 +107,7 @@ void PhonePage::setColour(int i, LineColour colour)
     QLineEdit *l = line(i);
     if (colour == LineColour::Scheme) {
         // The line's palette is the scheme's again, and follows it.
-        l->setPalette(QPalette());
+        setOwnPalette(l, QPalette());
         return;
     }
     const QColor forced = colour == LineColour::White ? QColor(Qt::white) : QColor(255, 0, 0);
@@ -117,7 +117,7 @@ void PhonePage::setColour(int i, LineColour colour)
     // does. The background is fixed, so the text reads on it under any
     // scheme chosen later too; the line's other colours follow the scheme.
     p.setColor(QPalette::Text, readableText(forced, QApplication::palette().color(QPalette::Text)));
-    l->setPalette(p);
+    setOwnPalette(l, p);
 }
 
 } // namespace kelf

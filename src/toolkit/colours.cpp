@@ -2,6 +2,13 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "toolkit/colours.h"
 
+#include <QEvent>
+#include <QImage>
+#include <QList>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +27,79 @@ double luminance(const QColor &c)
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
 
+// Sets the widget's own palette again once a new style has polished it.
+class PaletteKeeper : public QObject {
+public:
+    explicit PaletteKeeper(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    QPalette palette;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->palette() != palette || widget->palette().resolveMask() != palette.resolveMask())
+                widget->setPalette(palette);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+QPixmap outlinedAgainst(const QPixmap &picture, const QColor &surface, const QColor &rim)
+{
+    if (picture.isNull())
+        return picture;
+    const QImage in = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = in.width(), h = in.height();
+    // Opaque enough to count as the picture; beyond the image's border lies
+    // the surface.
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && qAlpha(in.pixel(x, y)) >= 128;
+    };
+    const int width = qMax(1, qRound(picture.devicePixelRatio()));
+    // The edge's pixels, and those of them that do not stand out.
+    int edge = 0;
+    QList<QPoint> faint;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!solid(x, y))
+                continue;
+            bool onEdge = false;
+            for (int dy = -width; dy <= width && !onEdge; ++dy)
+                for (int dx = -width; dx <= width && !onEdge; ++dx)
+                    onEdge = !solid(x + dx, y + dy);
+            if (!onEdge)
+                continue;
+            ++edge;
+            if (contrastRatio(QColor(in.pixel(x, y)), surface) < kOutlineContrast)
+                faint.append(QPoint(x, y));
+        }
+    }
+    // A picture whose edge mostly stands out has its outline: a light fill
+    // beside a dark pen is no reason for a rim.
+    if (faint.size() * 2 <= edge)
+        return picture;
+    QImage out = in;
+    for (const QPoint &p : faint)
+        out.setPixel(p, rim.rgb());
+    QPixmap result = QPixmap::fromImage(out);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
+void setOwnPalette(QWidget *widget, const QPalette &palette)
+{
+    PaletteKeeper *keeper = nullptr;
+    for (QObject *child : widget->children())
+        if ((keeper = dynamic_cast<PaletteKeeper *>(child)))
+            break;
+    if (!keeper)
+        keeper = new PaletteKeeper(widget);
+    keeper->palette = palette;
+    widget->setPalette(palette);
+}
 
 double contrastRatio(const QColor &a, const QColor &b)
 {

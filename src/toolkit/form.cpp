@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -47,7 +50,9 @@ private:
 };
 
 // An image drawn for the pixel ratio of the screen its window is on, and
-// drawn again when the window moves to a screen of another ratio.
+// drawn again when the window moves to a screen of another ratio. Where its
+// edge would fade into the surface (a dark phone on a dark scheme), the
+// edge takes a colour that stands out.
 class Picture : public QLabel {
 public:
     Picture(QWidget *parent, PictureFunction picture) : QLabel(parent), picture_(picture)
@@ -65,6 +70,7 @@ protected:
         case QEvent::DevicePixelRatioChange:
 #endif
         case QEvent::Show:
+        case QEvent::PaletteChange:
             redraw();
             break;
         default:
@@ -85,20 +91,55 @@ private:
     void redraw()
     {
         const qreal dpr = devicePixelRatioF();
-        if (pixmap().isNull() || !qFuzzyCompare(pixmap().devicePixelRatio(), dpr))
-            setPixmap(picture_(dpr));
+        const QColor surface = palette().color(QPalette::Window);
+        const QColor rim = palette().color(QPalette::WindowText);
+        if (!pixmap().isNull() && qFuzzyCompare(pixmap().devicePixelRatio(), dpr) && surface == surface_ &&
+            rim == rim_)
+            return;
+        surface_ = surface;
+        rim_ = rim;
+        setPixmap(outlinedAgainst(picture_(dpr), surface, rim));
     }
 
     PictureFunction picture_;
+    QColor surface_, rim_; // what the picture was drawn for
 };
 
-QIcon iconFor(PictureFunction picture)
-{
-    QIcon icon;
-    icon.addPixmap(picture(1.0));
-    icon.addPixmap(picture(2.0));
-    return icon;
-}
+// A picture button's icon, drawn for exactly the ratio it is shown at: an
+// icon of a 1x and a 2x picture would be scaled at 1.5, and blur.
+class PictureIcon : public QIconEngine {
+public:
+    explicit PictureIcon(PictureFunction picture) : picture_(picture), logical_(picture(1.0).size()) {}
+
+    QIconEngine *clone() const override { return new PictureIcon(*this); }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+
+    // QIcon asks in device pixels: the icon's size times the ratio.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const qreal dpr = logical_.width() > 0 ? qreal(size.width()) / logical_.width() : 1.0;
+        return forMode(picture_(dpr > 0 ? dpr : 1.0), mode);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->drawPixmap(rect, forMode(picture_(painter->device()->devicePixelRatioF()), mode));
+    }
+
+private:
+    static QPixmap forMode(const QPixmap &picture, QIcon::Mode mode)
+    {
+        if (mode != QIcon::Disabled)
+            return picture;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+
+    PictureFunction picture_;
+    QSize logical_;
+};
+
+QIcon iconFor(PictureFunction picture) { return QIcon(new PictureIcon(picture)); }
 
 // Controls that handle the mouse themselves: their moves do not fall
 // through to the window surface beneath them.
@@ -268,7 +309,7 @@ private:
         p.setColor(QPalette::Window, surface);
         // Labels and outlines draw in the window-text colour.
         p.setColor(QPalette::WindowText, readableText(surface, scheme.color(QPalette::WindowText)));
-        window->setPalette(p);
+        setOwnPalette(window, p);
     }
 
     QPalette::ColorRole background_;
