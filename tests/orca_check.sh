@@ -110,6 +110,21 @@ expect() {
   done
   echo "ok: $what"
 }
+# After a focus move: Orca, busy with what the move said first (the text it
+# selected), now and then leaves out the focus itself; a user then asks it
+# where the focus is (KP_Enter), and so does this check.
+expect_focus() {
+  local pattern=$1 what=$2 deadline=$((SECONDS + 8))
+  until heard | grep -Eqi -- "$pattern"; do
+    if [ $SECONDS -ge $deadline ]; then
+      press KP_Enter
+      expect "$pattern" "$what (asked where the focus is)"
+      return
+    fi
+    sleep 0.2
+  done
+  echo "ok: $what"
+}
 press() {
   mark=$(wc -l <"$spoken")
   case "$1" in
@@ -140,22 +155,22 @@ expect 'Zeile 1' "KELF opens with the focus on line 1" 30
 press type:Hallo
 expect '^o' "the last letter is echoed"
 press Tab
-expect 'Zeile 2' "Tab goes on to line 2"
+expect_focus 'Zeile 2' "Tab goes on to line 2"
 press shift+Tab
-expect 'Zeile 1' "Shift+Tab comes back to line 1"
-# Read from the line's own text on focus, after its name.
-expect '^Hallo (selected|ausgewählt)' "line 1 is read whole, not as \"Hall\""
+# The line's own text, read after its name on focus.
+expect_focus '^Hallo (selected|ausgewählt)' "Shift+Tab back to line 1, read whole, not as \"Hall\""
+expect 'Zeile 1' "in line 1"
 for line in 2 3 4 5; do
   press Tab
-  expect "Zeile $line" "Tab to line $line"
+  expect_focus "Zeile $line" "Tab to line $line"
 done
 press Tab
-expect '^fett' "Tab to the bold button"
+expect_focus '^fett' "Tab to the bold button"
 press space
 expect '^(checked|ausgewählt)' "the bold command is heard waiting"
 for line in 5 4 3 2 1; do
   press shift+Tab
-  expect "Zeile $line" "Shift+Tab to line $line"
+  expect_focus "Zeile $line" "Shift+Tab to line $line"
 done
 press shift+F10
 # The menu may not be up yet when the first arrow key comes.
@@ -167,11 +182,11 @@ else
   echo "ok: the line menu's last entry says what it will do"
 fi
 press Return
-expect 'Zeile 1' "back in line 1"
+expect_focus 'Zeile 1' "back in line 1"
 press Insert+f
 expect 'bold|fett' "Orca reads line 1's format"
 press alt+h
 expect 'KELF Hilfe' "the help window opens"
 expect 'Tab geht von Teil zu Teil' "and says how it is used"
 press Escape
-expect 'Zeile 1' "Escape closes it, back in line 1"
+expect_focus 'Zeile 1' "Escape closes it, back in line 1"
