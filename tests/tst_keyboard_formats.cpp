@@ -199,6 +199,7 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
 
 // Several commands wait: the entry names each change the line would see,
 // and only those; a command that changes nothing in this line is not named.
+// F chooses it.
 void KeyboardFormatsTest::entrySaysEveryChange()
 {
     test::MainWindow w;
@@ -225,8 +226,11 @@ void KeyboardFormatsTest::entrySaysEveryChange()
     menu = armAndOpen({Button::Command2, Button::Command6, Button::Command11});
     QVERIFY(menu);
     QCOMPARE(applyEntry(menu)->text(), QStringLiteral("&Formate anwenden: nicht fett, linksbündig"));
-    QTest::keyClick(menu, Qt::Key_Escape);
+    // F, the entry's access key, applies at once.
+    QTest::keyClick(menu, Qt::Key_F);
     QVERIFY(closed(menu));
+    QVERIFY(!wap.Display(2)->font().bold());
+    QCOMPARE(wap.page().alignment(2), Alignment::Left);
 }
 
 void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats_data()
