@@ -442,6 +442,8 @@ void PageReaderTest::refusals_data()
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
     QTest::newRow("bytes after the root") << QByteArray("<wml><card/></wml>\nxyz")
                                           << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("XML 1.1") << QByteArray("<?xml version=\"1.1\"?><wml><card/></wml>")
+                             << "Sie ist in XML 1.1 geschrieben; WML 1.1 ist XML 1.0.";
     QTest::newRow("an unknown attribute in the declaration")
         << QByteArray("<?xml version=\"1.0\" foo=\"bar\"?><wml><card/></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";

@@ -14,12 +14,15 @@ PageReading readPage(const QByteArray &bytes)
     if (bytes.isEmpty())
         return {std::nullopt, reasons::empty()};
     const std::optional<PageLines> lines = pageLines(bytes);
-    if (const std::optional<qint64> errorLine = wellFormednessError(bytes)) {
+    bool xml10 = true;
+    if (const std::optional<qint64> errorLine = wellFormednessError(bytes, &xml10)) {
         // Raw "&", "<" and 8-bit bytes: what the earlier version wrote.
         if (lines)
             return readEarlierPage(*lines);
         return {std::nullopt, reasons::notWellFormed(*errorLine)};
     }
+    if (!xml10)
+        return {std::nullopt, reasons::notXml10()};
     const bool asWritten = lines && lines->asWritten();
     const DeckReading deck = readDeck(bytes, asWritten ? Blanks::AsWritten : Blanks::AsPhoneShows);
     if (deck.singleDollarOnly && lines)

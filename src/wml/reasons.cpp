@@ -23,6 +23,8 @@ QString notWellFormed(qint64 fileLine)
     return QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile %1 der Datei).").arg(fileLine);
 }
 
+QString notXml10() { return QStringLiteral("Sie ist in XML 1.1 geschrieben; WML 1.1 ist XML 1.0."); }
+
 QString notWml() { return QStringLiteral("Sie ist keine WML-Seite."); }
 QString notWml11() { return QStringLiteral("Sie ist keine WML-1.1-Seite."); }
 

@@ -13,6 +13,7 @@ namespace kelf::reasons {
 
 QString empty();
 QString notWellFormed(qint64 fileLine);
+QString notXml10();
 QString notWml();
 QString notWml11();
 QString ownDeclarations();

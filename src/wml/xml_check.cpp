@@ -33,7 +33,7 @@ void keepFirstError(void *data, xmlErrorPtr error)
 
 } // namespace
 
-std::optional<qint64> wellFormednessError(const QByteArray &bytes)
+std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
 {
     static const bool loaderSet = [] {
         xmlSetExternalEntityLoader(loadNothing);
@@ -54,6 +54,8 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes)
     ctxt->sax->serror = keepFirstError;
     xmlParseDocument(ctxt.get());
     const bool wellFormed = ctxt->wellFormed;
+    if (xml10)
+        *xml10 = !ctxt->version || qstrcmp(reinterpret_cast<const char *>(ctxt->version), "1.0") == 0;
     xmlFreeDoc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
     if (wellFormed)
