@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,10 +123,23 @@ void MainWindowTest::faces()
     QVERIFY(w.wap->button(Button::Command1)->font().bold());
     QVERIFY(!w.wap->button(Button::Command2)->font().bold());
     QVERIFY(w.wap->button(Button::Command3)->font().italic());
-    QCOMPARE(w.wap->button(Button::Command3)->font().family(), QStringLiteral("Times New Roman"));
     QVERIFY(!w.wap->button(Button::Command4)->font().italic());
-    QCOMPARE(w.wap->button(Button::Command4)->font().family(), QStringLiteral("Times New Roman"));
-    QCOMPARE(w.wap->font().family(), QStringLiteral("MS Sans Serif"));
+    // Each font names the first face of its chain that is installed, and is
+    // drawn in the face it names.
+    const QStringList installed = QFontDatabase::families();
+    const auto firstInstalled = [&](const QStringList &chain) {
+        const auto found = std::find_if(chain.begin(), chain.end(), [&](const QString &f) { return installed.contains(f); });
+        return found == chain.end() ? QString() : *found;
+    };
+    const QString serif = firstInstalled({"Times New Roman", "Liberation Serif"});
+    const QString sans = firstInstalled({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans"});
+    QVERIFY2(!serif.isEmpty() && !sans.isEmpty(), "fonts-liberation is not installed");
+    for (Button b : {Button::Command3, Button::Command4}) {
+        QCOMPARE(w.wap->button(b)->font().family(), serif);
+        QCOMPARE(QFontInfo(w.wap->button(b)->font()).family(), serif);
+    }
+    QCOMPARE(w.wap->font().family(), sans);
+    QCOMPARE(QFontInfo(w.wap->font()).family(), sans);
     QCOMPARE(w.wap->font().pointSizeF(), 8.25);
     for (Button b : {Button::Command7, Button::Command8, Button::Command9, Button::Command10, Button::Command11,
                      Button::Command12}) {

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include "app/german.h"
+#include "toolkit/form.h"
 #include "files/file_names.h"
 
 #include <QApplication>
@@ -161,6 +162,9 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
 std::unique_ptr<Program> startProgram(QApplication &app, const QString &page)
 {
     installGermanInterface(app);
+    // The boxes and the file dialog speak in the forms' face too: one face
+    // to find and load at start-up instead of the desktop's as well.
+    QApplication::setFont(windowFont());
     auto program = std::make_unique<Program>();
     program->wap.show();
     program->wap.activateWindow();

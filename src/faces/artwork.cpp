@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "faces/artwork.h"
 
+#include "toolkit/drawn_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -194,14 +196,7 @@ QPixmap globe(int size, qreal dpr)
     return pixmap;
 }
 
-QIcon globeIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32})
-        for (qreal dpr : {1.0, 2.0})
-            icon.addPixmap(globe(size, dpr));
-    return icon;
-}
+QIcon globeIcon() { return drawnIcon(globe, {16, 32}); }
 
 QIcon infoIcon()
 {

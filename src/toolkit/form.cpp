@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QIconEngine>
 #include <QLabel>
@@ -151,15 +152,46 @@ void takeOwnMouseEvents(QWidget *w)
 
 } // namespace
 
+namespace {
+
+// The first of the families that is installed, looked up once for each
+// list. Qt would look for every missing name again for each font and
+// each size, through the system's substitutions, which costs more than
+// drawing a whole window; naming the installed face draws the same.
+// Where none is installed, the list stays for Qt to find a stand-in.
+QStringList installedFamily(const QStringList &families)
+{
+    static QHash<QString, QStringList> resolved;
+    const QString key = families.join(QLatin1Char('\n'));
+    const auto known = resolved.constFind(key);
+    if (known != resolved.constEnd())
+        return *known;
+    static const QStringList installed = QFontDatabase::families();
+    QStringList result = families;
+    for (const QString &family : families) {
+        const auto found = std::find_if(installed.begin(), installed.end(), [&](const QString &name) {
+            return name.compare(family, Qt::CaseInsensitive) == 0;
+        });
+        if (found != installed.end()) {
+            result = QStringList{*found};
+            break;
+        }
+    }
+    resolved.insert(key, result);
+    return result;
+}
+
+} // namespace
+
 QFont makeFont(const FontSpec &spec)
 {
     // Where the family is missing, stand-ins of the same widths follow.
     const QString family = QString::fromLatin1(spec.family);
     const bool serif = family.contains(QLatin1String("Times"));
     QFont font;
-    font.setFamilies(serif ? QStringList{family, QStringLiteral("Liberation Serif")}
-                           : QStringList{family, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                         QStringLiteral("Liberation Sans")});
+    font.setFamilies(installedFamily(serif ? QStringList{family, QStringLiteral("Liberation Serif")}
+                                           : QStringList{family, QStringLiteral("Microsoft Sans Serif"),
+                                                         QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
     font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
     font.setPointSizeF(spec.points);
     font.setBold(spec.bold);
