@@ -19,7 +19,7 @@ if [ "${1:-}" != run ]; then
   packages+=(
     make
     libbenchmark-dev
-    libwbxml2-utils xvfb xauth
+    libwbxml2-utils libxml2-utils xvfb xauth
     dpkg-dev file devscripts
     lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
     strace

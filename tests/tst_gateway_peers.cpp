@@ -10,7 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -151,6 +151,8 @@ private slots:
     void roundTrip();
     void foreignDecksAsTheGatewaySeesThem_data();
     void foreignDecksAsTheGatewaySeesThem();
+    void wellFormedAsXmllintSees_data();
+    void wellFormedAsXmllintSees();
 };
 
 void GatewayPeersTest::roundTrip_data()
@@ -280,6 +282,48 @@ void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem()
     if (!missing.isEmpty())
         qInfo("%s", qPrintable(missing.join(QStringLiteral("; "))));
     QVERIFY2(compared > 0, "every installed peer is known to lose something of this deck");
+}
+
+void GatewayPeersTest::wellFormedAsXmllintSees_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("wellFormed");
+    const QByteArray card = "<wml><card><p>a</p></card></wml>";
+    QTest::newRow("a plain deck") << card << true;
+    QTest::newRow("a deck with the DTD's entities") << deck("<p>a&nbsp;b&shy;</p>") << true;
+    QTest::newRow("comments after the root") << card + "\n<!-- Ende -->\n" << true;
+    QTest::newRow("a document type inside an element") << QByteArray("<wml><!DOCTYPE wml><card/></wml>") << false;
+    QTest::newRow("a document type after the root") << card + "<!DOCTYPE wml>" << false;
+    QTest::newRow("a second document type") << "<!DOCTYPE wml><!DOCTYPE wml>" + card << false;
+    QTest::newRow("text after the root") << card + "x" << false;
+    QTest::newRow("an element after the root") << card + "<wml/>" << false;
+    QTest::newRow("an unknown attribute in the declaration") << "<?xml version=\"1.0\" x=\"y\"?>" + card << false;
+    QTest::newRow("a byte invalid in US-ASCII") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><wml>\xC3</wml>") << false;
+    QTest::newRow("a byte invalid in UTF-8") << QByteArray("<wml>\xC3(</wml>") << false;
+    QTest::newRow("a lone surrogate in UTF-16") << QByteArray("\xFF\xFE<\0w\0>\0\x00\xD8<\0/\0w\0>\0", 18) << false;
+    QTest::newRow("an undeclared entity without a DTD") << QByteArray("<wml>&nbsp;</wml>") << false;
+    QTest::newRow("a control character by reference") << QByteArray("<wml>&#1;</wml>") << false;
+    QTest::newRow("a raw ampersand, as the earlier version wrote") << QByteArray("<wml>Q&A</wml>") << false;
+}
+
+// KELF refuses as not well-formed exactly what xmllint refuses (and does
+// not claim it of what xmllint accepts).
+void GatewayPeersTest::wellFormedAsXmllintSees()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, wellFormed);
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, file);
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode() == 0, wellFormed);
+    const PageReading reading = readPage(file);
+    QCOMPARE(reading.reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")), !wellFormed);
 }
 
 KELF_TEST_MAIN(GatewayPeersTest)

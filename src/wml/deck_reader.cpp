@@ -132,6 +132,14 @@ private:
         case QXmlStreamReader::ProcessingInstruction:
             fail(reasons::processingInstruction());
             return QXmlStreamReader::Invalid;
+        case QXmlStreamReader::DTD:
+            // Qt lets a document type stand anywhere; XML only once, before
+            // the root element.
+            if (rootSeen_ || doctypeSeen_) {
+                fail(reasons::notWellFormed(xml_.lineNumber()));
+                return QXmlStreamReader::Invalid;
+            }
+            break;
         default:
             break;
         }
@@ -153,8 +161,6 @@ private:
 
     void readDoctype()
     {
-        if (rootSeen_ || doctypeSeen_)
-            return fail(reasons::notWellFormed(xml_.lineNumber()));
         doctypeSeen_ = true;
         if (xml_.dtdName() != QLatin1String("wml"))
             return fail(reasons::notWml());
