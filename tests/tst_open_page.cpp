@@ -144,6 +144,7 @@ private slots:
     void programWithoutADisplaySaysSo();
     void displayNeeded_data();
     void displayNeeded();
+    void desktopEntryMatchesTheProgram();
 };
 
 void OpenPageTest::opensAWrittenPage()
@@ -798,6 +799,22 @@ void OpenPageTest::displayNeeded()
     QVERIFY(!missing);
     Q_UNUSED(refused);
 #endif
+}
+
+void OpenPageTest::desktopEntryMatchesTheProgram()
+{
+    const QString entryPath = QStringLiteral(KELF_DESKTOP_ENTRY);
+    QFile file(entryPath);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString wmClass;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("StartupWMClass="))
+            wmClass = QString::fromUtf8(line.mid(int(qstrlen("StartupWMClass="))));
+    identifyProgram();
+    // The window system's class of a Qt window is the application's name;
+    // Wayland's application id is the desktop entry's name.
+    QCOMPARE(wmClass, QCoreApplication::applicationName());
+    QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), QFileInfo(entryPath).fileName());
 }
 
 KELF_TEST_MAIN(OpenPageTest)

@@ -36,10 +36,7 @@ int main(int argc, char *argv[])
     if (const auto missing = kelf::missingDisplay(arguments, QProcessEnvironment::systemEnvironment()))
         return print(stderr, *missing, kelf::kNoDisplayExitCode);
 
-    // The window's class on X and its application id on Wayland: docks
-    // match both to the desktop entry and show KELF's icon.
-    QCoreApplication::setApplicationName(QStringLiteral("kelf"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelf"));
+    kelf::identifyProgram();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(KELF_VERSION));
 #ifdef Q_OS_WIN

@@ -159,6 +159,12 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
 #endif
 }
 
+void identifyProgram()
+{
+    QCoreApplication::setApplicationName(kProgramName);
+    QGuiApplication::setDesktopFileName(kDesktopEntryName);
+}
+
 std::unique_ptr<Program> startProgram(QApplication &app, const QString &page)
 {
     installGermanInterface(app);

@@ -56,6 +56,13 @@ QString versionText();
 std::optional<QString> missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment);
 constexpr int kNoDisplayExitCode = 1;
 
+// Names the program as its desktop entry does: the window's class on X
+// (the entry's StartupWMClass) and its application id on Wayland (the
+// entry's name), so that docks show the window under KELF's icon.
+void identifyProgram();
+inline const QString kProgramName = QStringLiteral("kelf");
+inline const QString kDesktopEntryName = QStringLiteral("org.example.kelf");
+
 // Start-up: the German interface, then the main window, shown and active
 // with the caret in the first display line, and the page from the command
 // line opened in it.
