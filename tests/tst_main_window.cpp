@@ -3,6 +3,7 @@
 #include "faces/artwork.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
+#include "faces/artwork.h"
 #include "wml/page_document.h"
 
 #include <QDir>
@@ -75,6 +76,14 @@ void MainWindowTest::startUpState()
     QVERIFY(!w.wap->windowIcon().isNull());
     const QList<QSize> sizes = w.wap->windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)));
+    // Each size at each ratio is the globe drawn for it, not another one scaled.
+    for (const int size : {16, 32}) {
+        for (const qreal dpr : {1.0, 1.5, 2.0}) {
+            const QPixmap shown = w.wap->windowIcon().pixmap(QSize(size, size), dpr);
+            QCOMPARE(shown.devicePixelRatio(), dpr);
+            QCOMPARE(shown.toImage(), artwork::globe(size, dpr).toImage());
+        }
+    }
 }
 
 void MainWindowTest::geometry_data()
