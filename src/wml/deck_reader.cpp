@@ -195,14 +195,26 @@ private:
         return true;
     }
 
-    // An entity reference outside a paragraph.
-    void referenceOutside()
+    // Text, a reference or a comment between the deck's and the card's
+    // elements: only blanks and comments may stand there.
+    void outsideParagraph()
     {
-        const QStringView name = xml_.name();
-        if (name == QLatin1String("nbsp") || name == QLatin1String("shy"))
-            fail(reasons::textOutsideParagraph());
-        else
-            fail(reasons::unknownCharacter(-1, name));
+        switch (xml_.tokenType()) {
+        case QXmlStreamReader::Characters:
+            if (!xml_.isWhitespace())
+                fail(reasons::textOutsideParagraph());
+            break;
+        case QXmlStreamReader::EntityReference: {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("nbsp") || name == QLatin1String("shy"))
+                fail(reasons::textOutsideParagraph());
+            else
+                fail(reasons::unknownCharacter(-1, name));
+            break;
+        }
+        default:
+            break; // comments
+        }
     }
 
     void readDeck()
@@ -224,15 +236,9 @@ private:
                 else
                     readCard();
                 break;
-            case QXmlStreamReader::Characters:
-                if (!xml_.isWhitespace())
-                    fail(reasons::textOutsideParagraph());
-                break;
-            case QXmlStreamReader::EntityReference:
-                referenceOutside();
-                break;
             default:
-                break; // comments
+                outsideParagraph();
+                break;
             }
         }
     }
@@ -277,15 +283,9 @@ private:
                     fail(reasons::unsupported(-1, xml_.qualifiedName()));
                 }
                 break;
-            case QXmlStreamReader::Characters:
-                if (!xml_.isWhitespace())
-                    fail(reasons::textOutsideParagraph());
-                break;
-            case QXmlStreamReader::EntityReference:
-                referenceOutside();
-                break;
             default:
-                break; // comments
+                outsideParagraph();
+                break;
             }
         }
     }
