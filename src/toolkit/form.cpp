@@ -5,6 +5,7 @@
 #include "toolkit/accessibility.h"
 #include "toolkit/accessible_controls.h"
 #include "toolkit/colours.h"
+#include "toolkit/drawn_icon.h"
 #include "toolkit/text_box_limit.h"
 #include "toolkit/twips.h"
 
@@ -12,13 +13,10 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <algorithm>
 
@@ -108,39 +106,10 @@ private:
 
 // A picture button's icon, drawn for exactly the ratio it is shown at: an
 // icon of a 1x and a 2x picture would be scaled at 1.5, and blur.
-class PictureIcon : public QIconEngine {
-public:
-    explicit PictureIcon(PictureFunction picture) : picture_(picture), logical_(picture(1.0).size()) {}
-
-    QIconEngine *clone() const override { return new PictureIcon(*this); }
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
-
-    // QIcon asks in device pixels: the icon's size times the ratio.
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
-    {
-        const qreal dpr = logical_.width() > 0 ? qreal(size.width()) / logical_.width() : 1.0;
-        return forMode(picture_(dpr > 0 ? dpr : 1.0), mode);
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
-    {
-        painter->drawPixmap(rect, forMode(picture_(painter->device()->devicePixelRatioF()), mode));
-    }
-
-private:
-    static QPixmap forMode(const QPixmap &picture, QIcon::Mode mode)
-    {
-        if (mode != QIcon::Disabled)
-            return picture;
-        QStyleOption option;
-        option.palette = QApplication::palette();
-        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
-    }
-
-    PictureFunction picture_;
-    QSize logical_;
-};
-
-QIcon iconFor(PictureFunction picture) { return QIcon(new PictureIcon(picture)); }
+QIcon iconFor(PictureFunction picture)
+{
+    return drawnIcon([picture](int, qreal dpr) { return picture(dpr); }, {16});
+}
 
 // Controls that handle the mouse themselves: their moves do not fall
 // through to the window surface beneath them.
