@@ -90,18 +90,18 @@ void AccessibilityTest::namesAndDescriptions_data()
     };
     const Row shared[] = {
         {"Command1", "fett", "Macht eine Zeile fett", armAndApply},
-        {"Command2", "nicht fett", "Macht eine Zeile wieder normal dick", armAndApply},
+        {"Command2", "nicht fett", "Nimmt einer Zeile den Fettdruck", armAndApply},
         {"Command3", "kursiv", "Macht eine Zeile kursiv", armAndApply},
         {"Command4", "nicht kursiv", "Hebt die Kursivschrift einer Zeile auf", armAndApply},
         {"Command5", "unterstrichen", "Unterstreicht eine Zeile", armAndApply},
         {"Command6", "nicht unterstrichen", "Hebt die Unterstreichung einer Zeile auf", armAndApply},
         {"Command7", "zentriert", "Zentriert eine Zeile", armAndApply},
-        {"Command8", "zentriert, durchgestrichen", "Stellt eine Zeile wieder linksbündig", armAndApply},
-        {"Command9", "linksbündig", "Stellt eine Zeile linksbündig", armAndApply},
+        {"Command8", "zentriert, durchgestrichen", "Richtet eine Zeile wieder linksbündig aus", armAndApply},
+        {"Command9", "linksbündig", "Richtet eine Zeile linksbündig aus", armAndApply},
         {"Command10", "linksbündig, durchgestrichen",
          "Nur Verzierung, ohne Wirkung auf die Seite; die Leertaste ändert bloß den Fenstertitel.", ""},
-        {"Command11", "rechtsbündig, durchgestrichen", "Stellt eine Zeile wieder linksbündig", armAndApply},
-        {"Command12", "rechtsbündig", "Stellt eine Zeile rechtsbündig", armAndApply},
+        {"Command11", "rechtsbündig, durchgestrichen", "Richtet eine Zeile wieder linksbündig aus", armAndApply},
+        {"Command12", "rechtsbündig", "Richtet eine Zeile rechtsbündig aus", armAndApply},
         {"Command13", "Schreiben",
          "Schreibt die Seite nach einer Rückfrage in die Datei, die unter Dateiname steht; Tastenkürzel Alt+C.", ""},
         {"Command14", "Suchen...",
@@ -110,7 +110,7 @@ void AccessibilityTest::namesAndDescriptions_data()
          "Öffnet das Hilfefenster, das jedes Teil erklärt; Tastenkürzel Alt+H, Escape schließt es wieder.", ""},
         {"Command16", "Ende", "Beendet KELF nach einer Rückfrage; Tastenkürzel Alt+E.", ""},
         {"Text1", "Dateiname",
-         "Pfad der WML-Datei, in die Schreiben die Seite schreibt; Alt+S wählt sie in einem Dateidialog.", ""},
+         "Pfad der WML-Datei, in die die Seite geschrieben wird; Alt+S wählt sie in einem Dateidialog.", ""},
         {"Image2", "Handy (Tastenfeld)", "Bild des Tastenfelds unter dem Display, ohne Funktion.", ""},
     };
     const char *line = "Eine Zeile der Seite mit höchstens zehn Zeichen; Umschalt+F10 und Formate anwenden geben ihr "

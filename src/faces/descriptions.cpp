@@ -21,18 +21,18 @@ QString shortDescription(const QString &mainControlName)
 {
     static const QHash<QString, QString> texts{
         {QStringLiteral("Command1"), byKeyboard("Macht eine Zeile fett")},
-        {QStringLiteral("Command2"), byKeyboard("Macht eine Zeile wieder normal dick")},
+        {QStringLiteral("Command2"), byKeyboard("Nimmt einer Zeile den Fettdruck")},
         {QStringLiteral("Command3"), byKeyboard("Macht eine Zeile kursiv")},
         {QStringLiteral("Command4"), byKeyboard("Hebt die Kursivschrift einer Zeile auf")},
         {QStringLiteral("Command5"), byKeyboard("Unterstreicht eine Zeile")},
         {QStringLiteral("Command6"), byKeyboard("Hebt die Unterstreichung einer Zeile auf")},
         {QStringLiteral("Command7"), byKeyboard("Zentriert eine Zeile")},
-        {QStringLiteral("Command8"), byKeyboard("Stellt eine Zeile wieder linksbündig")},
-        {QStringLiteral("Command9"), byKeyboard("Stellt eine Zeile linksbündig")},
+        {QStringLiteral("Command8"), byKeyboard("Richtet eine Zeile wieder linksbündig aus")},
+        {QStringLiteral("Command9"), byKeyboard("Richtet eine Zeile linksbündig aus")},
         {QStringLiteral("Command10"),
          QStringLiteral("Nur Verzierung, ohne Wirkung auf die Seite; die Leertaste ändert bloß den Fenstertitel.")},
-        {QStringLiteral("Command11"), byKeyboard("Stellt eine Zeile wieder linksbündig")},
-        {QStringLiteral("Command12"), byKeyboard("Stellt eine Zeile rechtsbündig")},
+        {QStringLiteral("Command11"), byKeyboard("Richtet eine Zeile wieder linksbündig aus")},
+        {QStringLiteral("Command12"), byKeyboard("Richtet eine Zeile rechtsbündig aus")},
         {QStringLiteral("Command13"),
          QStringLiteral("Schreibt die Seite nach einer Rückfrage in die Datei, die unter Dateiname steht; "
                         "Tastenkürzel Alt+C.")},
@@ -43,7 +43,7 @@ QString shortDescription(const QString &mainControlName)
                         "wieder.")},
         {QStringLiteral("Command16"), QStringLiteral("Beendet KELF nach einer Rückfrage; Tastenkürzel Alt+E.")},
         {QStringLiteral("Text1"),
-         QStringLiteral("Pfad der WML-Datei, in die Schreiben die Seite schreibt; Alt+S wählt sie in einem "
+         QStringLiteral("Pfad der WML-Datei, in die die Seite geschrieben wird; Alt+S wählt sie in einem "
                         "Dateidialog.")},
         {QStringLiteral("Image1"), QStringLiteral("Bild des Handys über dem Display, ohne Funktion.")},
         {QStringLiteral("Image2"), QStringLiteral("Bild des Tastenfelds unter dem Display, ohne Funktion.")},
