@@ -24,6 +24,7 @@ need speech-dispatcher speech-dispatcher
 need /usr/lib/speech-dispatcher-modules/sd_generic speech-dispatcher
 need /usr/libexec/at-spi-bus-launcher at-spi2-core
 need dbus-run-session dbus-daemon
+need pgrep procps
 need Xvfb xvfb
 need openbox openbox
 need xdotool xdotool
@@ -46,12 +47,16 @@ fi
 
 t=$(mktemp -d)
 pids=()
+orca_alone=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  # Orca starts the speech server itself; it leaves its process id behind.
-  for pidfile in "$t"/run/speech-dispatcher/pid/*.pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
-  done
+  # Orca starts the speech server itself; it leaves its process id behind
+  # (inside Orca's own namespace, the server ends with it).
+  if [ ${#orca_alone[@]} -eq 0 ]; then
+    for pidfile in "$t"/run/speech-dispatcher/pid/*.pid; do
+      [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+    done
+  fi
   wait 2>/dev/null || true
   rm -rf "$t"
 }
@@ -101,7 +106,17 @@ pids+=($!)
 openbox >/dev/null 2>&1 &
 pids+=($!)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
-orca --replace -u "$t/orca" >"$t/orca.log" 2>&1 &
+# Orca will not run beside another Orca of the same user (and --replace
+# would kill the others): where it can, it runs in a process namespace of
+# its own, which ends with it and the speech server it starts.
+orca_alone=()
+if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  orca_alone=(unshare --pid --fork --kill-child --mount-proc)
+elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: another Orca of this user is running, and Orca runs only once per user"
+  exit 77
+fi
+"${orca_alone[@]}" orca -u "$t/orca" >"$t/orca.log" 2>&1 &
 pids+=($!)
 
 mark=0
