@@ -24,15 +24,15 @@ need speech-dispatcher speech-dispatcher
 need /usr/lib/speech-dispatcher-modules/sd_generic speech-dispatcher
 need /usr/libexec/at-spi-bus-launcher at-spi2-core
 need dbus-run-session dbus-daemon
-need pgrep procps
 need Xvfb xvfb
 need openbox openbox
 need xdotool xdotool
 
 # Everything below runs on a session bus of its own, which ends with it.
-# Now and then Orca falls silent for half a minute (Qt hands it every key
-# and waits on its answer over D-Bus); a check that fails is run once more,
-# and fails only if it fails again. A fault of KELF's fails both times.
+# Now and then Orca falls silent (Qt hands it every key and waits on its
+# answer over D-Bus; another Orca started with --replace ends every other
+# one of the user); a check that fails is run once more, and fails only if
+# it fails again. A fault of KELF's fails both times.
 if [ -z "${KELF_ORCA_SESSION:-}" ]; then
   export KELF_ORCA_SESSION=1
   rc=0
@@ -112,7 +112,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb
 orca_alone=()
 if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
   orca_alone=(unshare --pid --fork --kill-child --mount-proc)
-elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+elif command -v pgrep >/dev/null && pgrep -u "$(id -u)" -x orca >/dev/null; then
   echo "SKIP: another Orca of this user is running, and Orca runs only once per user"
   exit 77
 fi
