@@ -4,7 +4,7 @@
 # What a blind user hears: runs KELF under the Orca screen reader on an X
 # server of its own, with Orca's speech written to a text file instead of a
 # sound card, presses keys as the user does and checks what Orca said after
-# each. Ends with 77, naming the tool, where Orca or one of its helpers is
+# each. Ends with 77, naming the tool, where Orca or a program it needs is
 # missing.
 #
 #   orca_check.sh KELF_BINARY [KEYS_FILE]
