@@ -118,9 +118,9 @@ QStringList programArguments(int argc, char *argv[])
 QString helpText()
 {
     return kUsage + QStringLiteral("\n"
-                                   "KELF schreibt einseitige WML-Seiten für WAP-Handys in einem nachgebildeten\n"
-                                   "Handy-Display; DATEI ist eine WML-Seite, die KELF öffnet, oder eine neue\n"
-                                   "Datei in einem vorhandenen Ordner, die Schreiben anlegt.\n"
+                                   "KELF schreibt WML-Seiten mit einer Karte für WAP-Handys, getippt in ein\n"
+                                   "nachgebildetes Handy-Display; DATEI ist eine WML-Seite, die KELF öffnet,\n"
+                                   "oder eine neue Datei in einem vorhandenen Ordner, die Schreiben anlegt.\n"
                                    "\n"
                                    "  -h, --help     zeigt diese Hilfe und endet\n"
                                    "  -V, --version  zeigt die Version und endet");
