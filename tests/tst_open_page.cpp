@@ -3,6 +3,7 @@
 // Opening a written page: the main window's one way in, the command line
 // and a file dropped onto the window.
 #include "app/startup.h"
+#include "files/file_names.h"
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
 
@@ -124,6 +125,7 @@ private slots:
     void refusedFileChangesNothing();
     void openedPageIsWrittenBackEdited();
     void nameThatIsNotUtf8OpensAndIsWrittenBack();
+    void dropOfANameThatIsNotUtf8Opens();
     void dropOpensOneLocalWmlFile_data();
     void dropOpensOneLocalWmlFile();
     void replacingAnUnwrittenPageAsks_data();
@@ -307,6 +309,40 @@ void OpenPageTest::nameThatIsNotUtf8OpensAndIsWrittenBack()
     }
     names.sort();
     QCOMPARE(names, (QStringList{"2e", "2e2e", QString::fromLatin1(QByteArray("gr\xfc\xdf" "e.wml").toHex())}));
+#endif
+}
+
+void OpenPageTest::dropOfANameThatIsNotUtf8Opens()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray page = pageDocument(samplePage());
+    QCOMPARE(::write(fd, page.constData(), size_t(page.size())), ssize_t(page.size()));
+    ::close(fd);
+    const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    // As a file manager offers it: the name's bytes percent-encoded.
+    std::unique_ptr<QMimeData> data(files({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))}));
+    const std::optional<QString> dropped = Wap::droppedPage(data.get());
+    QVERIFY2(dropped, qPrintable(data->urls().value(0).toString()));
+    QCOMPARE(encodeFileName(*dropped), std::optional<QByteArray>(name));
+    const QPoint at = w.wap->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.wap.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.wap.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
+    QCOMPARE(w.dialogs.calls.size(), 0);
+    QCOMPARE(encodeFileName(w.wap->Text1()->text()), std::optional<QByteArray>(name));
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include "faces/controls.h"
 #include "faces/descriptions.h"
 #include "faces/texts.h"
+#include "files/file_names.h"
 #include "mainwindow/page_opening.h"
 #include "mainwindow/write_request.h"
 #include "toolkit/accessible_controls.h"
@@ -248,7 +249,16 @@ std::optional<QString> Wap::droppedPage(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return std::nullopt;
-    const QString path = urls.constFirst().toLocalFile();
+    const QUrl &url = urls.constFirst();
+#ifdef Q_OS_UNIX
+    // A file manager percent-encodes the name's bytes; toLocalFile() would
+    // read them as UTF-8 and lose a name in another encoding.
+    const QString path = url.host().isEmpty()
+                             ? decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+                             : url.toLocalFile();
+#else
+    const QString path = url.toLocalFile();
+#endif
     if (!path.endsWith(QLatin1String(".wml"), Qt::CaseInsensitive))
         return std::nullopt;
     return path;
