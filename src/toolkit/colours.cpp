@@ -3,6 +3,7 @@
 #include "toolkit/colours.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPalette>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelf {
 
@@ -51,29 +53,50 @@ QPixmap outlinedAgainst(const QPixmap &picture, const QColor &surface, const QCo
 {
     if (picture.isNull())
         return picture;
+    // Read through the scan lines: QImage::pixel() for every neighbour of
+    // every pixel cost more than drawing the picture.
     const QImage in = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     const int w = in.width(), h = in.height();
-    // Opaque enough to count as the picture; beyond the image's border lies
-    // the surface.
-    const auto solid = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h && qAlpha(in.pixel(x, y)) >= 128;
-    };
+    // Opaque enough to count as the picture.
+    std::vector<unsigned char> solid(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            solid[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]) >= 128;
+    }
     const int width = qMax(1, qRound(picture.devicePixelRatio()));
+    // On the edge: a solid pixel with a pixel that is not, or the surface
+    // beyond the image's border, within width of it.
+    const auto onEdge = [&](int x, int y) {
+        if (x < width || y < width || x >= w - width || y >= h - width)
+            return true;
+        for (int dy = -width; dy <= width; ++dy) {
+            const unsigned char *row = &solid[size_t(y + dy) * size_t(w)];
+            for (int dx = -width; dx <= width; ++dx)
+                if (!row[x + dx])
+                    return true;
+        }
+        return false;
+    };
+    // Whether a colour stands out, once for each colour: an edge has few.
+    QHash<QRgb, bool> faintColours;
+    const auto isFaint = [&](QRgb pixel) {
+        const QRgb colour = pixel | 0xff000000u; // QColor(QRgb) ignores alpha too
+        auto known = faintColours.constFind(colour);
+        if (known == faintColours.constEnd())
+            known = faintColours.insert(colour, contrastRatio(QColor(colour), surface) < kOutlineContrast);
+        return *known;
+    };
     // The edge's pixels, and those of them that do not stand out.
     int edge = 0;
     QList<QPoint> faint;
     for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(in.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (!solid(x, y))
-                continue;
-            bool onEdge = false;
-            for (int dy = -width; dy <= width && !onEdge; ++dy)
-                for (int dx = -width; dx <= width && !onEdge; ++dx)
-                    onEdge = !solid(x + dx, y + dy);
-            if (!onEdge)
+            if (!solid[size_t(y) * size_t(w) + size_t(x)] || !onEdge(x, y))
                 continue;
             ++edge;
-            if (contrastRatio(QColor(in.pixel(x, y)), surface) < kOutlineContrast)
+            if (isFaint(line[x]))
                 faint.append(QPoint(x, y));
         }
     }
