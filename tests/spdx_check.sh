@@ -52,7 +52,7 @@ echo "$checked files carry their licence line"
 
 # Every other file too (pictures, test data, the changelog) has its licence
 # and copyright, beside it in FILE.license, and each licence named has its
-# text in LICENSES/: the REUSE specification, checked by its own tool. It
+# text in LICENSES/: REUSE 3.0, checked by its own tool. It
 # sees the files under version control only, as they are now: a build
 # folder or a note of one's own beside them is none of its business.
 if ! command -v reuse >/dev/null; then
