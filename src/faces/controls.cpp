@@ -91,22 +91,24 @@ void WindowButtons::addCommandButton(FormBuilder &form, Button button, int left,
     buttons_[size_t(button)] = form.button(buttonSpec(button, left, top, 975, 255, tabIndex));
 }
 
-ControlSpec phoneTopImage(const QString &name, int left, int top)
+ControlSpec pictureSpec(const QString &name, int left, int top, int width, int height, PictureFunction picture,
+                       const QString &accessibleName)
 {
-    ControlSpec spec{name, ControlKind::Image, left, top, 900, 1140};
-    spec.picture = &artwork::phoneTop;
-    spec.accessibleName = QStringLiteral("Handy (Oberteil)");
+    ControlSpec spec{name, ControlKind::Image, left, top, width, height};
+    spec.picture = picture;
+    spec.accessibleName = accessibleName;
     spec.accessibleDescription = phoneHelpText();
     return spec;
 }
 
+ControlSpec phoneTopImage(const QString &name, int left, int top)
+{
+    return pictureSpec(name, left, top, 900, 1140, &artwork::phoneTop, QStringLiteral("Handy (Oberteil)"));
+}
+
 ControlSpec phoneBottomImage(const QString &name, int left, int top)
 {
-    ControlSpec spec{name, ControlKind::Image, left, top, 885, 1230};
-    spec.picture = &artwork::phoneBottom;
-    spec.accessibleName = QStringLiteral("Handy (Tastenfeld)");
-    spec.accessibleDescription = phoneHelpText();
-    return spec;
+    return pictureSpec(name, left, top, 885, 1230, &artwork::phoneBottom, QStringLiteral("Handy (Tastenfeld)"));
 }
 
 } // namespace kelf

@@ -47,6 +47,9 @@ private:
     std::array<QPushButton *, kButtons> buttons_{};
 };
 
+// A picture of either window; its description is the phone's help text.
+ControlSpec pictureSpec(const QString &name, int left, int top, int width, int height, PictureFunction picture,
+                       const QString &accessibleName);
 // The faces of the phone pictures that both windows show.
 ControlSpec phoneTopImage(const QString &name, int left, int top);
 ControlSpec phoneBottomImage(const QString &name, int left, int top);

@@ -23,11 +23,7 @@ namespace {
 
 ControlSpec infoImage(const QString &name, int left, int top)
 {
-    ControlSpec spec{name, ControlKind::Image, left, top, 480, 480};
-    spec.picture = &artwork::infoSign;
-    spec.accessibleName = QStringLiteral("Info-Zeichen");
-    spec.accessibleDescription = phoneHelpText();
-    return spec;
+    return pictureSpec(name, left, top, 480, 480, &artwork::infoSign, QStringLiteral("Info-Zeichen"));
 }
 
 ControlSpec label(const QString &name, int left, int top, int width, int height, int tabIndex, const QString &caption)
