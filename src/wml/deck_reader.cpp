@@ -258,27 +258,21 @@ private:
 
         // The card's content: paragraphs, and formats around whole
         // paragraphs as KELF writes them.
-        int formats = 0;
-        QList<int> around; // the formats outside each open format element
+        Formats formats;
         for (;;) {
             switch (next()) {
             case QXmlStreamReader::Invalid:
             case QXmlStreamReader::EndDocument:
                 return;
             case QXmlStreamReader::EndElement:
-                if (around.isEmpty())
+                if (!closeFormat(formats))
                     return; // the card's end
-                formats = around.takeLast();
-                --depth_;
                 break;
             case QXmlStreamReader::StartElement:
                 if (xml_.qualifiedName() == QLatin1String("p")) {
-                    readParagraph(formats);
+                    readParagraph(formats.current);
                 } else if (const int bit = formatBit(xml_.qualifiedName())) {
-                    if (checkAttributes({}) && deeper()) {
-                        around.append(formats);
-                        formats |= bit;
-                    }
+                    openFormat(formats, bit);
                 } else {
                     fail(reasons::unsupported(-1, xml_.qualifiedName()));
                 }
@@ -288,6 +282,31 @@ private:
                 break;
             }
         }
+    }
+
+    // The formats in force, and those outside each format element still
+    // open, innermost last.
+    struct Formats {
+        int current = 0;
+        QList<int> outer;
+    };
+
+    void openFormat(Formats &formats, int bit)
+    {
+        if (checkAttributes({}) && deeper()) {
+            formats.outer.append(formats.current);
+            formats.current |= bit;
+        }
+    }
+
+    // False when no format element is open: the end is its container's.
+    bool closeFormat(Formats &formats)
+    {
+        if (formats.outer.isEmpty())
+            return false;
+        formats.current = formats.outer.takeLast();
+        --depth_;
+        return true;
     }
 
     bool deeper()
@@ -316,39 +335,32 @@ private:
         }
 
         QList<Piece> pieces;
-        int formats = outside;
-        QList<int> around;
+        Formats formats{outside, {}};
         for (;;) {
             switch (next()) {
             case QXmlStreamReader::Invalid:
             case QXmlStreamReader::EndDocument:
                 return;
             case QXmlStreamReader::EndElement:
-                if (around.isEmpty())
+                if (!closeFormat(formats))
                     return takeParagraph(line, pieces, outside);
-                formats = around.takeLast();
-                --depth_;
                 break;
             case QXmlStreamReader::StartElement:
-                if (const int bit = formatBit(xml_.qualifiedName())) {
-                    if (checkAttributes({}) && deeper()) {
-                        around.append(formats);
-                        formats |= bit;
-                    }
-                } else {
+                if (const int bit = formatBit(xml_.qualifiedName()))
+                    openFormat(formats, bit);
+                else
                     fail(reasons::unsupported(line_, xml_.qualifiedName()));
-                }
                 break;
             case QXmlStreamReader::Characters:
-                pieces.append({xml_.text().toString(), formats});
+                pieces.append({xml_.text().toString(), formats.current});
                 break;
             case QXmlStreamReader::EntityReference:
                 // The two named characters the WML 1.1 DTD declares; the
                 // DTD itself is never loaded.
                 if (xml_.name() == QLatin1String("nbsp"))
-                    pieces.append({QString(QChar(0x00A0)), formats});
+                    pieces.append({QString(QChar(0x00A0)), formats.current});
                 else if (xml_.name() == QLatin1String("shy"))
-                    pieces.append({QString(QChar(0x00AD)), formats});
+                    pieces.append({QString(QChar(0x00AD)), formats.current});
                 else
                     fail(reasons::unknownCharacter(line_, xml_.name()));
                 break;
