@@ -55,7 +55,7 @@ void FormatCommands::arm(FormatCommand command)
 
 void FormatCommands::lineDoubleClicked(int index)
 {
-    if (index < 0 || index >= PhonePage::kLines)
+    if (index < 0 || index >= kLines)
         return;
     for (const FontStep &step : kFontSteps) {
         if (take(step.command))
@@ -84,7 +84,7 @@ LineFormat FormatCommands::preview(const LineFormat &line) const
 
 void FormatCommands::mouseOverLine(int index)
 {
-    if (!anyArmed() || index < 0 || index >= PhonePage::kLines)
+    if (!anyArmed() || index < 0 || index >= kLines)
         return;
     resetColours();
     page_.setColour(index, LineColour::Highlight);
@@ -94,7 +94,7 @@ void FormatCommands::mouseOverSurface() { resetColours(); }
 
 void FormatCommands::resetColours()
 {
-    for (int i = 0; i < PhonePage::kLines; ++i)
+    for (int i = 0; i < kLines; ++i)
         page_.setColour(i, LineColour::Scheme);
 }
 

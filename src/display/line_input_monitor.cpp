@@ -11,24 +11,20 @@ namespace kelf {
 
 void LineInputMonitor::GetLength(const QString &text)
 {
-    // One piece at a time until the piece past the end comes back empty.
-    QString piece = QStringLiteral("_");
-    int n = 0;
-    while (!piece.isEmpty()) {
-        ++n;
-        piece = text.mid(n - 1, 1);
-    }
-    LineLength = std::int16_t(n - 1);
+    // The lines' limit (QLineEdit's maxLength) counts UTF-16 units, as
+    // size() does: a full line counts 10 whatever letters it holds. A line
+    // is never longer, so the count fits.
+    LineLength = std::int16_t(text.size());
 }
 
 void LineInputMonitor::lineChanged(int index)
 {
-    if (index < 0 || index >= PhonePage::kLines)
+    if (index < 0 || index >= kLines)
         return;
     GetLength(page_.line(index)->text());
-    if (LineLength < PhonePage::kLineLimit)
+    if (LineLength < kLineLimit)
         return;
-    if (index == PhonePage::kLines - 1) {
+    if (index == kLines - 1) {
         dialogs_.showMessage(boxParent_, kPageFull);
         return;
     }

@@ -26,9 +26,6 @@ enum class LineColour {
 // kept here.
 class PhonePage {
 public:
-    static constexpr int kLines = kelf::kLines;
-    static constexpr int kLineLimit = kelf::kLineLimit;
-
     explicit PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(lines) {}
 
     QLineEdit *line(int i) const { return lines_[size_t(i)]; }

@@ -38,7 +38,7 @@ ControlSpec displayLine(int index, int top)
 {
     ControlSpec spec{QStringLiteral("Display(%1)").arg(index), ControlKind::TextBox, 150, top, 1110, 285};
     spec.tabIndex = index;
-    spec.maxLength = PhonePage::kLineLimit;
+    spec.maxLength = kLineLimit;
     spec.border = false;
     spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
     spec.accessibleDescription = shortDescription(spec.name);
@@ -83,8 +83,8 @@ Wap::Controls Wap::buildControls(Wap *window)
     };
     c.Image1 = form.label(described(phoneTopImage(QStringLiteral("Image1"), 255, 120)));
     c.Shape1 = form.outline({QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410});
-    constexpr int kLineTops[PhonePage::kLines] = {1275, 1560, 1800, 2085, 2370};
-    for (int i = 0; i < PhonePage::kLines; ++i)
+    constexpr int kLineTops[kLines] = {1275, 1560, 1800, 2085, 2370};
+    for (int i = 0; i < kLines; ++i)
         c.Display[size_t(i)] = form.textBox(displayLine(i, kLineTops[i]));
     c.Image2 = form.label(described(phoneBottomImage(QStringLiteral("Image2"), 255, 2640)));
     c.buttons.addFormatButtonGrid(form, 1560, 120, 5, 1);
@@ -118,7 +118,7 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
     resize(twipSize(2460, 4470));
     setMouseTracking(true);
 
-    for (int i = 0; i < PhonePage::kLines; ++i) {
+    for (int i = 0; i < kLines; ++i) {
         QLineEdit *line = page_.line(i);
         line->installEventFilter(this);
         connect(line, &QLineEdit::textChanged, this, &Wap::lineChanged);
@@ -208,7 +208,7 @@ bool Wap::openPage(const QString &path)
     }
     if (unwritten() && !dialogs_.askYesNo(this, kReplaceQuestion, kQuestionTitle, Dialogs::Answer::No))
         return false;
-    for (int i = 0; i < PhonePage::kLines; ++i) {
+    for (int i = 0; i < kLines; ++i) {
         // The page arrives whole: a full line is no reason to move the caret
         // on or to report a full page.
         const QSignalBlocker quiet(page_.line(i));

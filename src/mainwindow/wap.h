@@ -93,7 +93,7 @@ private:
     struct Controls {
         QLabel *Image1;
         QWidget *Shape1;
-        std::array<QLineEdit *, PhonePage::kLines> Display;
+        std::array<QLineEdit *, kLines> Display;
         QLabel *Image2;
         WindowButtons buttons;
         QWidget *BL;
