@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     kelf::CommandLine line = kelf::parseCommandLine(arguments);
     switch (line.action) {
     case kelf::CommandLine::Action::Help:
-        return print(stdout, kelf::helpText(), 0);
+        return print(stdout, kelf::commandLineHelp(), 0);
     case kelf::CommandLine::Action::Version:
         return print(stdout, kelf::versionText(), 0);
     case kelf::CommandLine::Action::Mistake:

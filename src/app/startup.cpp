@@ -115,7 +115,7 @@ QStringList programArguments(int argc, char *argv[])
     return arguments;
 }
 
-QString helpText()
+QString commandLineHelp()
 {
     return kUsage + QStringLiteral("\n"
                                    "KELF schreibt WML-Seiten mit einer Karte für WAP-Handys, getippt in ein\n"

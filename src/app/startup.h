@@ -46,7 +46,7 @@ constexpr int kUsageExitCode = 2;
 
 // What --help prints on stdout: the usage line, what KELF does and what
 // the file may be, and the options; without the last line end.
-QString helpText();
+QString commandLineHelp();
 // What --version prints: the program's name and version.
 QString versionText();
 
