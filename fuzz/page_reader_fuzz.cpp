@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "page_reader_fuzz.h"
 
+#include "support/page_description.h"
 #include "wml/deck_reader.h"
 #include "wml/page_document.h"
 #include "wml/page_reader.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 using namespace kelf;
+using kelf::test::describe;
 
 namespace {
 
@@ -17,19 +19,6 @@ namespace {
 {
     std::fprintf(stderr, "broken rule: %s: %s\n", rule, qPrintable(detail));
     std::abort();
-}
-
-QString describe(const Page &page)
-{
-    QString out;
-    for (const LineFormat &l : page)
-        out += QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
-                   .arg(l.text)
-                   .arg(l.bold)
-                   .arg(l.italic)
-                   .arg(l.underline)
-                   .arg(int(l.alignment));
-    return out;
 }
 
 void checkOutcome(const PageReading &reading)

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "files/file_names.h"
 #include "support/kelf_test.h"
+#include "support/page_description.h"
 #include "wml/page_document.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #endif
 
 using namespace kelf;
+using kelf::test::describe;
 
 namespace {
 
@@ -46,30 +48,12 @@ Page samplePage()
 // What the user sees of the page: texts, fonts and alignments.
 QString shownPage(Wap &wap)
 {
-    QStringList out;
+    Page shown;
     for (int i = 0; i < kLines; ++i) {
         const QFont f = wap.Display(i)->font();
-        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
-                   .arg(wap.Display(i)->text())
-                   .arg(f.bold())
-                   .arg(f.italic())
-                   .arg(f.underline())
-                   .arg(int(wap.page().alignment(i)));
+        shown[size_t(i)] = {wap.Display(i)->text(), f.bold(), f.italic(), f.underline(), wap.page().alignment(i)};
     }
-    return out.join(QLatin1Char(' '));
-}
-
-QString describe(const Page &page)
-{
-    QStringList out;
-    for (const LineFormat &l : page)
-        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
-                   .arg(l.text)
-                   .arg(l.bold)
-                   .arg(l.italic)
-                   .arg(l.underline)
-                   .arg(int(l.alignment));
-    return out.join(QLatin1Char(' '));
+    return test::describe(shown);
 }
 
 // Types a page of the user's own and formats line 1 bold, so that a refused

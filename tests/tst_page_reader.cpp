@@ -4,6 +4,7 @@
 #include "files/safe_replace.h"
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
+#include "support/page_description.h"
 #include "wml/page_document.h"
 #include "wml/earlier_page_reader.h"
 #include "wml/page_reader.h"
@@ -29,6 +30,7 @@
 #endif
 
 using namespace kelf;
+using kelf::test::describe;
 
 Q_DECLARE_METATYPE(kelf::Page)
 
@@ -41,19 +43,6 @@ Page makePage(std::initializer_list<LineFormat> lines)
     for (const LineFormat &line : lines)
         page[i++] = line;
     return page;
-}
-
-QString describe(const Page &page)
-{
-    QStringList out;
-    for (const LineFormat &l : page)
-        out << QStringLiteral("[%1 b%2 i%3 u%4 a%5]")
-                   .arg(l.text)
-                   .arg(l.bold)
-                   .arg(l.italic)
-                   .arg(l.underline)
-                   .arg(int(l.alignment));
-    return out.join(QLatin1Char(' '));
 }
 
 // A file of the earlier version: KELF's lines around raw text blocks.
