@@ -170,13 +170,15 @@ QFont makeFont(const FontSpec &spec)
 
 QFont windowFont() { return makeFont({"MS Sans Serif", 8.25}); }
 
-QWidget *FormBuilder::add(const ControlSpec &spec)
+namespace {
+
+// Makes the control of the spec's kind, with what only that kind has.
+QWidget *makeControl(const ControlSpec &spec, QWidget *window)
 {
-    QWidget *w = nullptr;
     switch (spec.kind) {
     case ControlKind::Button:
     case ControlKind::PictureButton: {
-        auto *button = new QPushButton(spec.caption, window_);
+        auto *button = new QPushButton(spec.caption, window);
         // Enter presses a focused button, as Space does.
         button->setAutoDefault(true);
         if (spec.picture) {
@@ -184,42 +186,53 @@ QWidget *FormBuilder::add(const ControlSpec &spec)
             button->setIconSize(QSize(16, 16));
         }
         takeOwnMouseEvents(button);
-        onTop_.push_back(button);
-        w = button;
-        break;
+        return button;
     }
     case ControlKind::TextBox: {
-        auto *box = spec.maxLength > 0 ? limitedTextBox(spec.caption, spec.maxLength, window_)
-                                       : new QLineEdit(spec.caption, window_);
+        auto *box = spec.maxLength > 0 ? limitedTextBox(spec.caption, spec.maxLength, window)
+                                       : new QLineEdit(spec.caption, window);
         reportTextFormat(box);
         box->setFrame(spec.border);
         takeOwnMouseEvents(box);
-        onTop_.push_back(box);
-        w = box;
-        break;
+        return box;
     }
     case ControlKind::Label: {
-        auto *label = new QLabel(spec.caption, window_);
+        auto *label = new QLabel(spec.caption, window);
         label->setWordWrap(spec.wordWrap);
         label->setAlignment(spec.alignment);
         label->setTextFormat(Qt::PlainText);
-        w = label;
-        break;
+        return label;
     }
     case ControlKind::Image: {
-        auto *image = new Picture(window_, spec.picture);
+        auto *image = new Picture(window, spec.picture);
         takeOwnMouseEvents(image);
-        w = image;
-        break;
+        return image;
     }
     case ControlKind::Rectangle:
-    case ControlKind::Line:
+    case ControlKind::Line: {
         // Decoration: nothing to announce.
-        w = new Outline(window_, spec.kind == ControlKind::Line);
-        hideFromAssistiveTechnology(w);
-        break;
+        auto *outline = new Outline(window, spec.kind == ControlKind::Line);
+        hideFromAssistiveTechnology(outline);
+        return outline;
     }
+    }
+    qFatal("control %s is of no known kind", qPrintable(spec.name));
+}
 
+// Where the control stands. A line's width and height are its run from
+// one end to the other; its pixels include both ends.
+void place(QWidget *w, const ControlSpec &spec)
+{
+    if (spec.kind == ControlKind::Line)
+        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width) + 1,
+                       twipsToPixels(spec.height) + 1);
+    else
+        w->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+}
+
+// Its name, what assistive technology calls it, and its font.
+void style(QWidget *w, const ControlSpec &spec)
+{
     w->setObjectName(spec.name);
     if (!spec.accessibleName.isEmpty())
         w->setAccessibleName(spec.accessibleName);
@@ -227,20 +240,34 @@ QWidget *FormBuilder::add(const ControlSpec &spec)
         w->setAccessibleDescription(spec.accessibleDescription);
     if (spec.font)
         w->setFont(makeFont(*spec.font));
-    if (spec.kind == ControlKind::Line)
-        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width) + 1,
-                       twipsToPixels(spec.height) + 1);
-    else
-        w->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+}
 
-    const bool takesFocus = spec.tabIndex >= 0 && (spec.kind == ControlKind::Button ||
-                                                    spec.kind == ControlKind::PictureButton ||
-                                                    spec.kind == ControlKind::TextBox);
-    if (takesFocus)
+// Buttons and text boxes: they take the focus and handle the mouse, so
+// they stand above the pictures and outlines.
+bool isInteractive(ControlKind kind)
+{
+    return kind == ControlKind::Button || kind == ControlKind::PictureButton || kind == ControlKind::TextBox;
+}
+
+} // namespace
+
+QWidget *FormBuilder::add(const ControlSpec &spec)
+{
+    QWidget *w = makeControl(spec, window_);
+    style(w, spec);
+    place(w, spec);
+    focus(w, spec);
+    return w;
+}
+
+void FormBuilder::focus(QWidget *w, const ControlSpec &spec)
+{
+    if (isInteractive(spec.kind))
+        onTop_.push_back(w);
+    if (isInteractive(spec.kind) && spec.tabIndex >= 0)
         focusable_.emplace_back(spec.tabIndex, w);
     else
         w->setFocusPolicy(Qt::NoFocus);
-    return w;
 }
 
 namespace {

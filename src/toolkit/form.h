@@ -83,7 +83,10 @@ public:
     void finish();
 
 private:
+    // Makes, styles and places the control, then gives it its place in
+    // the stacking and keyboard order.
     QWidget *add(const ControlSpec &spec);
+    void focus(QWidget *w, const ControlSpec &spec);
 
     QWidget *window_;
     std::vector<std::pair<int, QWidget *>> focusable_;
