@@ -9,6 +9,8 @@
 //   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
 //                                  file named .kelf-* appends "call mode"
 //                                  (the mode the file has before the call)
+//   KELF_READ_LOG=<file>           each read of a file named *.wml appends
+//                                  "<name in hex> <bytes read>"
 //   KELF_SWAP_AFTER_REALPATH=link|file
 //                                  once realpath has resolved a *.wml, that
 //                                  file moves to <name>.moved and its name
@@ -143,17 +145,49 @@ char *realpath(const char *path, char *resolved)
     return result;
 }
 
+namespace {
+
+bool isPage(const std::string &name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".wml") == 0; }
+
+void logRead(int fd, ssize_t got)
+{
+    const char *log = std::getenv("KELF_READ_LOG");
+    if (!log)
+        return;
+    const std::string name = nameOf(fd);
+    if (!isPage(name))
+        return;
+    const int saved = errno;
+    std::string line;
+    for (const unsigned char c : name) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", c);
+        line += hex;
+    }
+    line += ' ' + std::to_string(got) + '\n';
+    const int out = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out >= 0) {
+        static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+        realWrite(out, line.data(), line.size());
+        close(out);
+    }
+    errno = saved;
+}
+
+} // namespace
+
 ssize_t read(int fd, void *bytes, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
     if (const int error = errorFrom("KELF_FAIL_READ")) {
-        const std::string name = nameOf(fd);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wml") == 0) {
+        if (isPage(nameOf(fd))) {
             errno = error;
             return -1;
         }
     }
-    return real(fd, bytes, count);
+    const ssize_t got = real(fd, bytes, count);
+    logRead(fd, got);
+    return got;
 }
 
 } // extern "C"

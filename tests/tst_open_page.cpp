@@ -4,6 +4,7 @@
 // and a file dropped onto the window.
 #include "app/startup.h"
 #include "files/file_names.h"
+#include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
 #include "support/page_description.h"
 #include "wml/page_document.h"
@@ -12,8 +13,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,8 +26,13 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 #endif
 
 using namespace kelf;
@@ -97,6 +105,54 @@ QMimeData *files(const QList<QUrl> &urls)
 using DropTarget = QWidget *(*)(Wap &wap);
 QWidget *surface(Wap &wap) { return &wap; }
 
+#ifdef Q_OS_UNIX
+// Writes bytes to the file of that name, given as bytes: Qt's own calls
+// cannot name a file whose name is not UTF-8.
+bool writeByName(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readByName(const QByteArray &name)
+{
+    QFile file;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "(cannot be read)";
+    return file.readAll();
+}
+#endif
+
+// The program's real boxes, answered while they wait: a question with Yes,
+// anything else closed. Each box's text is kept.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last_)
+                return;
+            last_ = box;
+            texts << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+        });
+        timer_.start(50);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+    QPointer<QMessageBox> last_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(DropTarget)
@@ -120,6 +176,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void startUpOpensTheGivenFile();
+    void startUpOpensANameThatIsNotUtf8_data();
+    void startUpOpensANameThatIsNotUtf8();
+    void programReadsANameThatIsNotUtf8();
     void startUpWithANewFile();
     void commandLineFile_data();
     void commandLineFile();
@@ -327,6 +386,17 @@ void OpenPageTest::dropOfANameThatIsNotUtf8Opens()
     QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
     QCOMPARE(w.dialogs.calls.size(), 0);
     QCOMPARE(encodeFileName(w.wap->Text1()->text()), std::optional<QByteArray>(name));
+
+    // Written back whole under the same name.
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    QTest::keyClick(w.wap->Display(1), Qt::Key_End);
+    test::type(QStringLiteral("!"), w.wap.get());
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+    Page edited = samplePage();
+    edited[1].text += QLatin1Char('!');
+    QCOMPARE(readByName(name), pageDocument(edited));
 #endif
 }
 
@@ -589,6 +659,109 @@ void OpenPageTest::startUpOpensTheGivenFile()
     QCOMPARE(shownPage(program->wap), describe(samplePage()));
     QCOMPARE(program->wap.Text1()->text(), shown(path));
     QTRY_COMPARE(QApplication::focusWidget(), program->wap.Display(0));
+}
+
+void OpenPageTest::startUpOpensANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QByteArray>("folderName");
+    QTest::newRow("absolute path") << false << QByteArray("Seiten");
+    QTest::newRow("name in the working folder") << true << QByteArray("Seiten");
+    QTest::newRow("absolute, folder not UTF-8 either") << false << QByteArray("Entw\xfcrfe");
+    QTest::newRow("working folder not UTF-8 either") << true << QByteArray("Entw\xfcrfe");
+}
+
+void OpenPageTest::startUpOpensANameThatIsNotUtf8()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    QFETCH(bool, relative);
+    QFETCH(QByteArray, folderName);
+    // "größe.wml" as a Latin-1 system names it.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/' + folderName;
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray name = folder + "/gr\xfc\xdf" "e.wml";
+    QVERIFY(writeByName(name, pageDocument(samplePage())));
+    const auto removeIt = qScopeGuard([&] {
+        ::unlink(name.constData());
+        ::rmdir(folder.constData());
+    });
+    QByteArray programName("kelf");
+    QByteArray argument = relative ? QByteArray("gr\xfc\xdf" "e.wml") : name;
+    char *argv[] = {programName.data(), argument.data(), nullptr};
+    const CommandLine line = parseCommandLine(programArguments(2, argv));
+    QVERIFY(line.action == CommandLine::Action::Start);
+
+    const QString before = QDir::currentPath();
+    QCOMPARE(::chdir(folder.constData()), 0);
+    BoxAnswerer boxes;
+    const auto program = startProgram(*qApp, line.page);
+    QDir::setCurrent(before);
+    QCOMPARE(boxes.texts, QStringList{});
+    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QCOMPARE(shownPage(program->wap), describe(samplePage()));
+    QCOMPARE(encodeFileName(program->wap.Text1()->text()), std::optional<QByteArray>(name));
+
+    // Written back under its own name, edited: not the empty page of a new file.
+    QTest::mouseClick(program->wap.Display(1), Qt::LeftButton);
+    QTest::keyClick(program->wap.Display(1), Qt::Key_End);
+    test::type(QStringLiteral("!"), &program->wap);
+    QTest::mouseClick(program->wap.button(Button::Command13), Qt::LeftButton);
+    QCOMPARE(boxes.texts, QStringList{kWriteQuestion});
+    Page edited = samplePage();
+    edited[1].text += QLatin1Char('!');
+    QCOMPARE(readByName(name), pageDocument(edited));
+#endif
+}
+
+void OpenPageTest::programReadsANameThatIsNotUtf8()
+{
+#if !defined(Q_OS_UNIX) || !defined(FAULT_SHIM)
+    QSKIP("needs a preloaded library and names that are bytes");
+#else
+    // The program itself, given the name's bytes on its command line, reads
+    // that file whole. It keeps running afterwards and is ended here.
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray page = pageDocument(samplePage());
+    QVERIFY(writeByName(name, page));
+    const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+    const QString log = dir.filePath(QStringLiteral("reads.log"));
+
+    QByteArrayList environment{"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" FAULT_SHIM,
+                               "KELF_READ_LOG=" + QFile::encodeName(log)};
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (!entry.startsWith("DISPLAY=") && !entry.startsWith("WAYLAND_") && !entry.startsWith("QT_QPA_PLATFORM=") &&
+            !entry.startsWith("LD_PRELOAD=") && !entry.startsWith("KELF_"))
+            environment << entry;
+    }
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray binary(KELF_BINARY);
+    QByteArray argument = name;
+    char *argv[] = {binary.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    QCOMPARE(::posix_spawn(&pid, binary.constData(), nullptr, nullptr, argv, envp.data()), 0);
+    const auto endIt = qScopeGuard([&] {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    });
+    const QByteArray wanted = name.toHex() + ' ' + QByteArray::number(page.size());
+    QByteArray reads;
+    QDeadlineTimer deadline(30000);
+    while (!reads.split('\n').contains(wanted) && !deadline.hasExpired()) {
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, WNOHANG), 0); // still running
+        QTest::qWait(50);
+        reads = test::readFile(log);
+    }
+    QVERIFY2(reads.split('\n').contains(wanted), reads.constData());
+#endif
 }
 
 namespace {

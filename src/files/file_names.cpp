@@ -2,7 +2,16 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "files/file_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kelf {
 
@@ -83,6 +92,33 @@ std::optional<QByteArray> encodeFileName(const QString &path)
     return bytes;
 }
 
+QString absoluteFileName(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    QString folder;
+    if (char *current = ::getcwd(nullptr, 0)) {
+        folder = decodeFileName(QByteArray(current));
+        std::free(current);
+    } else {
+        folder = QDir::currentPath();
+    }
+    return QDir::cleanPath(folder + QLatin1Char('/') + path);
+}
+
+bool isNewFile(const QString &path)
+{
+    const std::optional<QByteArray> name = encodeFileName(absoluteFileName(path));
+    if (!name || path.isEmpty())
+        return false;
+    struct stat status {};
+    if (::lstat(name->constData(), &status) == 0 || errno != ENOENT)
+        return false;
+    const qsizetype slash = name->lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : name->left(slash);
+    return ::stat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 #else
 
 QString decodeFileName(const QByteArray &bytes) { return QFile::decodeName(bytes); }
@@ -95,6 +131,14 @@ std::optional<QByteArray> encodeFileName(const QString &path)
     if (QFile::decodeName(bytes) != path)
         return std::nullopt;
     return bytes;
+}
+
+QString absoluteFileName(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+bool isNewFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return !path.isEmpty() && !file.exists() && !file.isSymLink() && file.absoluteDir().exists();
 }
 
 #endif

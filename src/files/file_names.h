@@ -23,4 +23,14 @@ QString decodeFileName(const QByteArray &bytes);
 // end the name early, or a surrogate that decodeFileName does not make.
 std::optional<QByteArray> encodeFileName(const QString &path);
 
+// The path made absolute against the working folder and cleaned of "." and
+// "..", with the working folder's name as the file system spells it (Qt's
+// own would turn a folder name that is not UTF-8 into U+FFFD).
+QString absoluteFileName(const QString &path);
+
+// Whether path names nothing yet, not even a link that points nowhere, in a
+// folder that exists: a new file that writing would make. Asked under the
+// path's own bytes, as the reader and the writer ask.
+bool isNewFile(const QString &path);
+
 } // namespace kelf

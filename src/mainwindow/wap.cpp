@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -200,7 +199,7 @@ void Wap::exitClicked()
 
 bool Wap::openPage(const QString &path)
 {
-    const QString shown = path.isEmpty() ? path : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString shown = path.isEmpty() ? path : QDir::toNativeSeparators(absoluteFileName(path));
     const PageReading reading = openPageFile(path);
     if (!reading.page) {
         dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle, Dialogs::Icon::Warning);
@@ -223,11 +222,12 @@ bool Wap::openPage(const QString &path)
 
 bool Wap::startWith(const QString &path)
 {
-    const QFileInfo file(path);
     // A link that points nowhere is no new file: the write would refuse it.
-    if (path.isEmpty() || file.exists() || file.isSymLink() || !file.absoluteDir().exists())
+    // Asked under the name's own bytes: a name that is not UTF-8 must find
+    // its file, not be taken for a new one and overwritten.
+    if (!isNewFile(path))
         return openPage(path);
-    Text1()->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
+    Text1()->setText(QDir::toNativeSeparators(absoluteFileName(path)));
     return true;
 }
 
