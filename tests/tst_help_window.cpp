@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-#include "faces/help_texts.h"
+#include "faces/controls.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
 
@@ -42,10 +42,10 @@ const QString kItalic = QStringLiteral(
 QString helpFor(const QString &name)
 {
     if (name == QLatin1String("Text1"))
-        return pathHelpText();
+        return partRow(Part::Text1).helpText;
     if (name == QLatin1String("Text2"))
-        return displayHelpText();
-    return helpText(Button(name.mid(7).toInt() - 1)); // Command<n>
+        return partRow(Part::Display).helpText;
+    return buttonRow(Button(name.mid(7).toInt() - 1)).helpText; // Command<n>
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // fresh seed each time; the suite gives it a fixed one in KELF_SUITE_SEED,
 // so that a run of the suite, in CI too, repeats exactly. KELF_SEED replays
 // either and wins over both; KELF_RANDOM_STEPS changes the walk's length.
-#include "faces/help_texts.h"
+#include "faces/controls.h"
 #include "helpwindow/form1.h"
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
@@ -159,14 +159,14 @@ std::vector<Explained> hoverControls(const Form1 &form)
     std::vector<Explained> controls;
     for (Button b : kFormatButtons)
         if (b != Button::Command3)
-            controls.push_back({form.button(b), helpText(b)});
+            controls.push_back({form.button(b), buttonRow(b).helpText});
     for (Button b : kCommandButtons)
-        controls.push_back({form.button(b), helpText(b)});
-    controls.push_back({form.Text1(), pathHelpText()});
-    controls.push_back({form.Text2(), displayHelpText()});
+        controls.push_back({form.button(b), buttonRow(b).helpText});
+    controls.push_back({form.Text1(), partRow(Part::Text1).helpText});
+    controls.push_back({form.Text2(), partRow(Part::Display).helpText});
     for (int i = 0; i < 3; ++i)
-        controls.push_back({form.Image1(i), phoneHelpText()});
-    controls.push_back({form.Image2(), phoneHelpText()});
+        controls.push_back({form.Image1(i), partRow(Part::Image1).helpText});
+    controls.push_back({form.Image2(), partRow(Part::Image2).helpText});
     return controls;
 }
 // Those that leave the help text as it is.
@@ -375,7 +375,7 @@ QString Walk::step()
         Form1 *form = wap.help().window();
         if (chance(15)) {
             QTest::mouseClick(form->button(Button::Command3), Qt::LeftButton);
-            m_.helpText = helpText(Button::Command3);
+            m_.helpText = buttonRow(Button::Command3).helpText;
             note(QStringLiteral("help: click Command3"));
         } else if (chance(25)) {
             const std::vector<QWidget *> silent = silentControls(*form);

@@ -11,13 +11,6 @@ namespace kelf {
 
 class PhonePage;
 
-// The twelve format commands that the buttons arm.
-enum class FormatCommand {
-    BoldOn, BoldOff, ItalicOn, ItalicOff, UnderlineOn, UnderlineOff,
-    CenterOn, CenterOff, LeftOn, LeftOff, RightOn, RightOff,
-};
-constexpr int kFormatCommands = 12;
-
 // A format button arms a command; a double-click on a line applies every
 // armed command to that whole line and clears it. While anything is armed
 // the line under the pointer shows red.

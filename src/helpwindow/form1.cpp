@@ -4,7 +4,6 @@
 
 #include "faces/artwork.h"
 #include "faces/controls.h"
-#include "faces/help_texts.h"
 #include "faces/texts.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/twips.h"
@@ -21,11 +20,6 @@ namespace kelf {
 
 namespace {
 
-ControlSpec infoImage(const QString &name, int left, int top)
-{
-    return pictureSpec(name, left, top, 480, 480, &artwork::infoSign, QStringLiteral("Info-Zeichen"));
-}
-
 ControlSpec label(const QString &name, int left, int top, int width, int height, int tabIndex, const QString &caption)
 {
     ControlSpec spec{name, ControlKind::Label, left, top, width, height};
@@ -34,14 +28,15 @@ ControlSpec label(const QString &name, int left, int top, int width, int height,
     return spec;
 }
 
+// A mock text box, named and described as the main window's part it stands for.
 ControlSpec textBox(const QString &name, int left, int top, int width, int height, int tabIndex, const QString &text,
-                    const QString &accessibleName, const QString &description)
+                    Part standsFor)
 {
     ControlSpec spec{name, ControlKind::TextBox, left, top, width, height};
     spec.tabIndex = tabIndex;
     spec.caption = text;
-    spec.accessibleName = accessibleName;
-    spec.accessibleDescription = description;
+    spec.accessibleName = partRow(standsFor).mockName;
+    spec.accessibleDescription = partRow(standsFor).helpText;
     return spec;
 }
 
@@ -55,23 +50,21 @@ Form1::Controls Form1::buildControls(Form1 *window)
                          QPalette::HighlightedText});
     FormBuilder form(window);
     Controls c{};
-    c.Image1[0] = form.label(infoImage(QStringLiteral("Image1(0)"), 840, 240));
+    c.Image1[0] = form.label(infoSignImage(QStringLiteral("Image1(0)"), 840, 240));
     ControlSpec label1 = label(QStringLiteral("Label1"), 1440, 240, 4110, 360, 1,
                                QStringLiteral("KELF (Generator) Beta 1 -- Hilfe"));
     label1.font = FontSpec{"MS Sans Serif", 13.5};
     c.Label1 = form.label(label1);
-    c.Image1[1] = form.label(infoImage(QStringLiteral("Image1(1)"), 5640, 240));
-    c.Image1[2] = form.label(phoneTopImage(QStringLiteral("Image1(2)"), 360, 720));
-    c.Text2 = form.textBox(textBox(QStringLiteral("Text2"), 240, 1800, 1095, 1455, 21, QString(),
-                                   QStringLiteral("Handy-Display"), displayHelpText()));
-    c.Image2 = form.label(phoneBottomImage(QStringLiteral("Image2"), 375, 3240));
-    c.buttons.addFormatButtonGrid(form, 1680, 720, 18, -1);
-    c.buttons.addCommandButton(form, Button::Command13, 1440, 3240, 5);
-    c.buttons.addCommandButton(form, Button::Command14, 1440, 3600, 4);
-    c.buttons.addCommandButton(form, Button::Command15, 1440, 3960, 3);
-    c.buttons.addCommandButton(form, Button::Command16, 1440, 4320, 2);
-    c.Text1 = form.textBox(textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, defaultPath(),
-                                   QStringLiteral("Dateiname"), pathHelpText()));
+    c.Image1[1] = form.label(infoSignImage(QStringLiteral("Image1(1)"), 5640, 240));
+    c.Image1[2] = form.label(phoneTopImage(Window::Form1, QStringLiteral("Image1(2)"), 360, 720));
+    c.Text2 = form.textBox(textBox(QStringLiteral("Text2"), 240, 1800, 1095, 1455, 21, QString(), Part::Display));
+    c.Image2 = form.label(phoneBottomImage(Window::Form1, QStringLiteral("Image2"), 375, 3240));
+    c.buttons.addFormatButtonGrid(form, Window::Form1, 1680, 720, 18, -1);
+    c.buttons.addCommandButton(form, Window::Form1, Button::Command13, 1440, 3240, 5);
+    c.buttons.addCommandButton(form, Window::Form1, Button::Command14, 1440, 3600, 4);
+    c.buttons.addCommandButton(form, Window::Form1, Button::Command15, 1440, 3960, 3);
+    c.buttons.addCommandButton(form, Window::Form1, Button::Command16, 1440, 4320, 2);
+    c.Text1 = form.textBox(textBox(QStringLiteral("Text1"), 360, 4680, 2055, 285, 6, defaultPath(), Part::Text1));
     ControlSpec helps = label(QStringLiteral("Helps"), 2520, 720, 4215, 4215, 20, QString());
     helps.wordWrap = true;
     c.Helps = form.label(helps);
@@ -103,18 +96,16 @@ Form1::Form1(QWidget *parent) : QWidget(parent), controls_(buildControls(this))
     // opens, and each time Tab comes round to it.
     presentAsText(Command17(), kKeyboardIntroduction);
 
-    for (Button b : kFormatButtons)
-        explainOnHover(button(b), helpText(b));
-    for (Button b : kCommandButtons)
-        explainOnHover(button(b), helpText(b));
-    explainOnHover(Text1(), pathHelpText());
-    explainOnHover(Text2(), displayHelpText());
+    for (Button b : kAllButtons)
+        explainOnHover(button(b), buttonRow(b).helpText);
+    explainOnHover(Text1(), partRow(Part::Text1).helpText);
+    explainOnHover(Text2(), partRow(Part::Display).helpText);
     for (QLabel *image : controls_.Image1)
-        explainOnHover(image, phoneHelpText());
-    explainOnHover(Image2(), phoneHelpText());
+        explainOnHover(image, partRow(Part::Image1).helpText);
+    explainOnHover(Image2(), partRow(Part::Image2).helpText);
     // The italic button explains itself on a click, never on hover.
     connect(button(Button::Command3), &QPushButton::clicked, this,
-            [this] { Helps()->setText(helpText(Button::Command3)); });
+            [this] { Helps()->setText(buttonRow(Button::Command3).helpText); });
     // Escape closes the help window, as it closes any window that only shows.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

@@ -5,7 +5,6 @@
 #include "display/line_menu.h"
 #include "faces/artwork.h"
 #include "faces/controls.h"
-#include "faces/descriptions.h"
 #include "faces/texts.h"
 #include "files/file_names.h"
 #include "mainwindow/page_opening.h"
@@ -29,18 +28,21 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include <vector>
+
 namespace kelf {
 
 namespace {
 
 ControlSpec displayLine(int index, int top)
 {
+    const PartRow &row = partRow(Part::Display);
     ControlSpec spec{QStringLiteral("Display(%1)").arg(index), ControlKind::TextBox, 150, top, 1110, 285};
     spec.tabIndex = index;
     spec.maxLength = kLineLimit;
     spec.border = false;
-    spec.accessibleName = QStringLiteral("Zeile %1").arg(index + 1);
-    spec.accessibleDescription = shortDescription(spec.name);
+    spec.accessibleName = row.accessibleName.arg(index + 1);
+    spec.accessibleDescription = row.description;
     return spec;
 }
 
@@ -74,35 +76,25 @@ Wap::Controls Wap::buildControls(Wap *window)
     setUpWindow(window, {QStringLiteral("Wap"), kApplicationTitle, artwork::globeIcon(), QPalette::Base});
     FormBuilder form(window);
     Controls c{};
-    // The help window explains at length, for the mouse; here each control
-    // says in a sentence what it does and which keys do it.
-    const auto described = [](ControlSpec spec) {
-        spec.accessibleDescription = shortDescription(spec.name);
-        return spec;
-    };
-    c.Image1 = form.label(described(phoneTopImage(QStringLiteral("Image1"), 255, 120)));
+    c.Image1 = form.label(phoneTopImage(Window::Wap, QStringLiteral("Image1"), 255, 120));
     c.Shape1 = form.outline({QStringLiteral("Shape1"), ControlKind::Rectangle, 135, 1260, 1140, 1410});
     constexpr int kLineTops[kLines] = {1275, 1560, 1800, 2085, 2370};
     for (int i = 0; i < kLines; ++i)
         c.Display[size_t(i)] = form.textBox(displayLine(i, kLineTops[i]));
-    c.Image2 = form.label(described(phoneBottomImage(QStringLiteral("Image2"), 255, 2640)));
-    c.buttons.addFormatButtonGrid(form, 1560, 120, 5, 1);
+    c.Image2 = form.label(phoneBottomImage(Window::Wap, QStringLiteral("Image2"), 255, 2640));
+    c.buttons.addFormatButtonGrid(form, Window::Wap, 1560, 120, 5, 1);
     c.BL = form.outline({QStringLiteral("BL"), ControlKind::Line, 1680, 240, 120, 0});
-    c.buttons.addCommandButton(form, Button::Command13, 1320, 2640, 18);
-    c.buttons.addCommandButton(form, Button::Command14, 1320, 3000, 19);
-    c.buttons.addCommandButton(form, Button::Command15, 1320, 3360, 20);
-    c.buttons.addCommandButton(form, Button::Command16, 1320, 3720, 21);
+    c.buttons.addCommandButton(form, Window::Wap, Button::Command13, 1320, 2640, 18);
+    c.buttons.addCommandButton(form, Window::Wap, Button::Command14, 1320, 3000, 19);
+    c.buttons.addCommandButton(form, Window::Wap, Button::Command15, 1320, 3360, 20);
+    c.buttons.addCommandButton(form, Window::Wap, Button::Command16, 1320, 3720, 21);
     ControlSpec text1{QStringLiteral("Text1"), ControlKind::TextBox, 240, 4080, 2055, 285};
     text1.tabIndex = 17;
     text1.caption = defaultPath();
-    text1.accessibleName = QStringLiteral("Dateiname");
-    text1.accessibleDescription = shortDescription(text1.name);
+    text1.accessibleName = partRow(Part::Text1).accessibleName;
+    text1.accessibleDescription = partRow(Part::Text1).description;
     c.Text1 = form.textBox(text1);
     form.finish();
-    for (Button b : kFormatButtons)
-        c.buttons[b]->setAccessibleDescription(shortDescription(kelf::objectName(b)));
-    for (Button b : kCommandButtons)
-        c.buttons[b]->setAccessibleDescription(shortDescription(kelf::objectName(b)));
     return c;
 }
 
@@ -135,32 +127,31 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
 
 void Wap::load()
 {
-    QPushButton *underline = button(Button::Command5);
-    QFont underlined = underline->font();
-    underlined.setUnderline(true);
-    underline->setFont(underlined);
+    for (Button b : kAllButtons) {
+        if (!buttonRow(b).underlinedByLoad)
+            continue;
+        QFont underlined = button(b)->font();
+        underlined.setUnderline(true);
+        button(b)->setFont(underlined);
+    }
 }
 
 void Wap::connectButtons()
 {
-    // Command10 arms nothing: it only decorates (see captionClicked).
-    static constexpr std::pair<Button, FormatCommand> kArming[] = {
-        {Button::Command1, FormatCommand::BoldOn},      {Button::Command2, FormatCommand::BoldOff},
-        {Button::Command3, FormatCommand::ItalicOn},    {Button::Command4, FormatCommand::ItalicOff},
-        {Button::Command5, FormatCommand::UnderlineOn}, {Button::Command6, FormatCommand::UnderlineOff},
-        {Button::Command7, FormatCommand::CenterOn},    {Button::Command8, FormatCommand::CenterOff},
-        {Button::Command9, FormatCommand::LeftOn},      {Button::Command11, FormatCommand::RightOff},
-        {Button::Command12, FormatCommand::RightOn},
-    };
-    for (const auto &[pressed, command] : kArming)
+    std::vector<std::pair<Button, FormatCommand>> arming;
+    for (Button b : kAllButtons)
+        if (const std::optional<FormatCommand> command = buttonRow(b).arms)
+            arming.emplace_back(b, *command);
+    for (const auto &[pressed, command] : arming)
         connect(button(pressed), &QPushButton::clicked, this, [this, c = command] { formats_.arm(c); });
     // A waiting command is heard as a pressed button; the buttons look as
     // they always did.
-    formats_.changed = [this] {
-        for (const auto &[pressed, command] : kArming)
+    formats_.changed = [this, arming] {
+        for (const auto &[pressed, command] : arming)
             setPressedForAssistiveTechnology(button(pressed), formats_.isArmed(command));
     };
     formats_.changed();
+    // Command10 arms nothing: it only decorates (see captionClicked).
     connect(button(Button::Command10), &QPushButton::clicked, this, &Wap::captionClicked);
     connect(button(Button::Command13), &QPushButton::clicked, this, &Wap::writeClicked);
     connect(button(Button::Command14), &QPushButton::clicked, this, &Wap::browseClicked);
