@@ -6,6 +6,7 @@
 #include "support/kelf_test.h"
 #include "support/page_description.h"
 #include "wml/page_document.h"
+#include "wml/deck_reader.h"
 #include "wml/earlier_page_reader.h"
 #include "wml/page_reader.h"
 
@@ -85,6 +86,8 @@ private slots:
     void otherDecks();
     void refusals_data();
     void refusals();
+    void deckReaderOnItsOwn_data();
+    void deckReaderOnItsOwn();
     void windows1252();
     void copiedBetweenSystems_data();
     void copiedBetweenSystems();
@@ -474,6 +477,37 @@ void PageReaderTest::refusals()
     QFETCH(QString, reason);
     const PageReading reading = readPage(file);
     QVERIFY2(!reading.page, qPrintable(describe(reading.page.value_or(Page{}))));
+    QCOMPARE(reading.reason, reason);
+}
+
+// What libxml2 refuses before the deck reader sees it, the deck reader
+// refuses on its own as well: the fuzz target and any other caller hand it
+// bytes that were never checked.
+void PageReaderTest::deckReaderOnItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    const QByteArray card = "<card><p>a</p></card>";
+    const QByteArray doctype = kDoctype.mid(kDoctype.indexOf("<!DOCTYPE"));
+    QTest::newRow("a document type inside an element")
+        << "<wml>\n" + doctype + card + "</wml>" << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a document type after the root")
+        << "<wml>" + card + "</wml>\n" + doctype << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a second document type") << kDoctype + doctype + "<wml>" + card + "</wml>"
+                                            << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
+}
+
+void PageReaderTest::deckReaderOnItsOwn()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    for (const Blanks blanks : {Blanks::AsWritten, Blanks::AsPhoneShows}) {
+        const DeckReading deck = readDeck(file, blanks);
+        QVERIFY2(!deck.reading.page, qPrintable(describe(deck.reading.page.value_or(Page{}))));
+        QCOMPARE(deck.reading.reason, reason);
+    }
+    const PageReading reading = readPage(file);
+    QVERIFY(!reading.page);
     QCOMPARE(reading.reason, reason);
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -34,7 +36,7 @@ int formatBit(QStringView name)
 }
 
 // XML's blanks; a phone folds these, and only these.
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isXmlBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // A document type declaration that carries declarations of its own (an
 // internal subset): its entities and attribute defaults would change what
@@ -72,6 +74,62 @@ struct Piece {
     QString text;
     int formats;
 };
+
+// The formats in force, and those outside each format element still open,
+// innermost last.
+struct Formats {
+    int current = 0;
+    QList<int> outer;
+};
+
+// As a phone shows the paragraph: each run of blanks one blank, none at
+// either end.
+void fold(QList<Piece> &pieces)
+{
+    bool afterBlank = true; // the paragraph's start counts as one
+    for (Piece &piece : pieces) {
+        QString folded;
+        for (const QChar c : piece.text) {
+            if (!isXmlBlank(c))
+                folded += c;
+            else if (!afterBlank)
+                folded += u' ';
+            afterBlank = isXmlBlank(c);
+        }
+        piece.text = folded;
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        if (it->text.isEmpty())
+            continue;
+        if (it->text.endsWith(u' '))
+            it->text.chop(1);
+        break;
+    }
+}
+
+// False when a run of blanks inside the line (text before it and after it)
+// stands in more than one set of formats: whether its one blank is
+// underlined, say, is then anyone's guess (browsers and gateways answer
+// differently). The blanks at either end are dropped, whatever their formats.
+bool blankRunsInOneFormat(const QList<Piece> &pieces)
+{
+    bool textBefore = false;
+    QList<int> run; // the formats of each blank since the last text
+    for (const Piece &piece : pieces) {
+        for (const QChar c : piece.text) {
+            if (isXmlBlank(c)) {
+                if (textBefore)
+                    run.append(piece.formats);
+                continue;
+            }
+            if (std::adjacent_find(run.cbegin(), run.cend(), std::not_equal_to<>()) != run.cend())
+                return false;
+            run.clear();
+            textBefore = true;
+        }
+    }
+    return true;
+}
 
 // A default value of WML 1.1 means what leaving the attribute out means.
 struct Allowed {
@@ -259,37 +317,45 @@ private:
         // The card's content: paragraphs, and formats around whole
         // paragraphs as KELF writes them.
         Formats formats;
+        readContent(
+            formats,
+            [&] {
+                if (xml_.qualifiedName() == QLatin1String("p"))
+                    readParagraph(formats.current);
+                else
+                    fail(reasons::unsupported(-1, xml_.qualifiedName()));
+            },
+            [&] { outsideParagraph(); });
+    }
+
+    // Reads the content of the element just begun, up to its end, with the
+    // format elements in it: an element that is no format goes to
+    // otherElement, any other token to otherToken. False when the document
+    // ends or fails first.
+    template <typename OtherElement, typename OtherToken>
+    bool readContent(Formats &formats, OtherElement otherElement, OtherToken otherToken)
+    {
         for (;;) {
             switch (next()) {
             case QXmlStreamReader::Invalid:
             case QXmlStreamReader::EndDocument:
-                return;
+                return false;
             case QXmlStreamReader::EndElement:
                 if (!closeFormat(formats))
-                    return; // the card's end
+                    return true; // the element's own end
                 break;
             case QXmlStreamReader::StartElement:
-                if (xml_.qualifiedName() == QLatin1String("p")) {
-                    readParagraph(formats.current);
-                } else if (const int bit = formatBit(xml_.qualifiedName())) {
+                if (const int bit = formatBit(xml_.qualifiedName()))
                     openFormat(formats, bit);
-                } else {
-                    fail(reasons::unsupported(-1, xml_.qualifiedName()));
-                }
+                else
+                    otherElement();
                 break;
             default:
-                outsideParagraph();
+                otherToken();
                 break;
             }
         }
     }
-
-    // The formats in force, and those outside each format element still
-    // open, innermost last.
-    struct Formats {
-        int current = 0;
-        QList<int> outer;
-    };
 
     void openFormat(Formats &formats, int bit)
     {
@@ -336,85 +402,38 @@ private:
 
         QList<Piece> pieces;
         Formats formats{outside, {}};
-        for (;;) {
-            switch (next()) {
-            case QXmlStreamReader::Invalid:
-            case QXmlStreamReader::EndDocument:
-                return;
-            case QXmlStreamReader::EndElement:
-                if (!closeFormat(formats))
-                    return takeParagraph(line, pieces, outside);
-                break;
-            case QXmlStreamReader::StartElement:
-                if (const int bit = formatBit(xml_.qualifiedName()))
-                    openFormat(formats, bit);
-                else
-                    fail(reasons::unsupported(line_, xml_.qualifiedName()));
-                break;
-            case QXmlStreamReader::Characters:
-                pieces.append({xml_.text().toString(), formats.current});
-                break;
-            case QXmlStreamReader::EntityReference:
-                // The two named characters the WML 1.1 DTD declares; the
-                // DTD itself is never loaded.
-                if (xml_.name() == QLatin1String("nbsp"))
-                    pieces.append({QString(QChar(0x00A0)), formats.current});
-                else if (xml_.name() == QLatin1String("shy"))
-                    pieces.append({QString(QChar(0x00AD)), formats.current});
-                else
-                    fail(reasons::unknownCharacter(line_, xml_.name()));
-                break;
-            default:
-                break; // comments
-            }
-        }
-    }
-
-    // As a phone shows the paragraph: each run of blanks one blank, none at
-    // either end. False when a run inside the line stands in more than one
-    // set of formats: whether its blank is underlined, say, is then
-    // anyone's guess (browsers and gateways answer differently).
-    static bool fold(QList<Piece> &pieces)
-    {
-        bool afterBlank = true; // the paragraph's start counts as one
-        bool inRun = false;
-        bool runMixed = false;
-        int runFormats = 0;
-        bool clear = true;
-        for (Piece &piece : pieces) {
-            QString folded;
-            for (const QChar c : piece.text) {
-                if (!isBlank(c)) {
-                    clear = clear && !(inRun && runMixed); // the run was inside the line
-                    inRun = false;
-                    afterBlank = false;
-                    folded += c;
-                } else if (!afterBlank) {
-                    folded += u' ';
-                    afterBlank = true;
-                    inRun = true;
-                    runMixed = false;
-                    runFormats = piece.formats;
-                } else if (inRun && piece.formats != runFormats) {
-                    runMixed = true;
+        const bool ended = readContent(
+            formats, [&] { fail(reasons::unsupported(line_, xml_.qualifiedName())); },
+            [&] {
+                switch (xml_.tokenType()) {
+                case QXmlStreamReader::Characters:
+                    pieces.append({xml_.text().toString(), formats.current});
+                    break;
+                case QXmlStreamReader::EntityReference:
+                    // The two named characters the WML 1.1 DTD declares; the
+                    // DTD itself is never loaded.
+                    if (xml_.name() == QLatin1String("nbsp"))
+                        pieces.append({QString(QChar(0x00A0)), formats.current});
+                    else if (xml_.name() == QLatin1String("shy"))
+                        pieces.append({QString(QChar(0x00AD)), formats.current});
+                    else
+                        fail(reasons::unknownCharacter(line_, xml_.name()));
+                    break;
+                default:
+                    break; // comments
                 }
-            }
-            piece.text = folded;
-        }
-        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-            if (it->text.isEmpty())
-                continue;
-            if (it->text.endsWith(u' '))
-                it->text.chop(1);
-            break;
-        }
-        return clear;
+            });
+        if (ended)
+            takeParagraph(line, pieces, outside);
     }
 
     void takeParagraph(LineFormat line, QList<Piece> &pieces, int outside)
     {
-        if (blanks_ == Blanks::AsPhoneShows && !fold(pieces))
-            return fail(reasons::partlyFormatted(line_));
+        if (blanks_ == Blanks::AsPhoneShows) {
+            if (!blankRunsInOneFormat(pieces))
+                return fail(reasons::partlyFormatted(line_));
+            fold(pieces);
+        }
         // One set of formats around all of the text; an empty line has the
         // formats around its paragraph.
         std::optional<int> formats;

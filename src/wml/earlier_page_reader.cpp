@@ -8,13 +8,16 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <iterator>
+
 namespace kelf {
 
 namespace {
 
 const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-bool isBlank(const QByteArray &line)
+// A line of nothing but blanks (and the CR of a CR LF).
+bool isBlankLine(const QByteArray &line)
 {
     for (const char c : line)
         if (c != ' ' && c != '\t' && c != '\r')
@@ -67,9 +70,8 @@ std::optional<PageLines> pageLines(const QByteArray &bytes)
             return std::nullopt;
     for (int i = 0; i < kLines; ++i) {
         LineFormat &line = page.formats[size_t(i)];
-        line.bold = take("<b>");
-        line.italic = take("<i>");
-        line.underline = take("<u>");
+        for (const wml::FormatTag &tag : wml::kFormatTags)
+            line.*tag.on = take(tag.open);
         if (at >= lines.size())
             return std::nullopt;
         const QByteArray &paragraph = lines.at(at++);
@@ -87,13 +89,14 @@ std::optional<PageLines> pageLines(const QByteArray &bytes)
         }
         if (!matched)
             return std::nullopt;
-        if ((line.underline && !take("</u>")) || (line.italic && !take("</i>")) || (line.bold && !take("</b>")))
-            return std::nullopt;
+        for (auto tag = std::rbegin(wml::kFormatTags); tag != std::rend(wml::kFormatTags); ++tag)
+            if (line.*tag->on && !take(tag->close))
+                return std::nullopt;
     }
     if (!take(wml::kClose))
         return std::nullopt;
     for (; at < lines.size(); ++at) {
-        if (!isBlank(lines.at(at))) {
+        if (!isBlankLine(lines.at(at))) {
             page.moreAfter = at + 1;
             break;
         }

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "wml/page_document.h"
 
+#include "wml/code_points.h"
 #include "wml/wml_vocabulary.h"
+
+#include <iterator>
 
 namespace kelf {
 
@@ -38,26 +41,20 @@ QByteArray paragraphText(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        char32_t c = ch.unicode();
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(ch, text.at(i + 1));
-            ++i;
-        }
+    forEachCodePoint(text, [&out](char32_t c) {
         switch (c) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '"': out += "&quot;"; continue;
-        case '$': out += "$$"; continue;
+        case '&': out += "&amp;"; return;
+        case '<': out += "&lt;"; return;
+        case '>': out += "&gt;"; return;
+        case '"': out += "&quot;"; return;
+        case '$': out += "$$"; return;
         default: break;
         }
         if (c >= 0x20 && c <= 0x7E)
             out += char(c);
         else
             appendReference(out, xmlCanCarry(c) ? c : kReplacement);
-    }
+    });
     return out;
 }
 
@@ -68,19 +65,13 @@ QByteArray pageDocument(const Page &page)
     for (const QByteArray &line : wml::kHeader)
         appendLine(out, line);
     for (const LineFormat &line : page) {
-        if (line.bold)
-            appendLine(out, "<b>");
-        if (line.italic)
-            appendLine(out, "<i>");
-        if (line.underline)
-            appendLine(out, "<u>");
+        for (const wml::FormatTag &tag : wml::kFormatTags)
+            if (line.*tag.on)
+                appendLine(out, tag.open);
         appendLine(out, wml::paragraphOpen(line.alignment) + paragraphText(line.text) + wml::kParagraphClose);
-        if (line.underline)
-            appendLine(out, "</u>");
-        if (line.italic)
-            appendLine(out, "</i>");
-        if (line.bold)
-            appendLine(out, "</b>");
+        for (auto tag = std::rbegin(wml::kFormatTags); tag != std::rend(wml::kFormatTags); ++tag)
+            if (line.*tag->on)
+                appendLine(out, tag->close);
     }
     appendLine(out, wml::kClose);
     return out;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "wml/quoting.h"
 
+#include "wml/code_points.h"
+
 #include <QStringList>
 
 namespace kelf {
@@ -48,15 +50,10 @@ QString quoted(QStringView value)
 {
     QStringList pieces;
     qsizetype length = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        char32_t c = value.at(i).unicode();
-        if (value.at(i).isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(value.at(i), value.at(i + 1));
-            ++i;
-        }
+    forEachCodePoint(value, [&](char32_t c) {
         pieces << visible(c);
         length += pieces.last().size();
-    }
+    });
     if (length <= kQuoteLimit)
         return pieces.join(QString());
     // Cut between pieces, with room for the ellipsis.

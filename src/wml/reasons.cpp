@@ -41,7 +41,7 @@ QString moreAfterPage(qint64 fileLine)
 QString noCard() { return QStringLiteral("Sie enthält keine Karte."); }
 QString secondCard() { return QStringLiteral("Sie enthält mehr als eine Karte."); }
 QString tooManyLines() { return QStringLiteral("Sie hat mehr als %1 Zeilen.").arg(kLines); }
-QString tooLong(int line) { return inLine("Zeile %1 hat mehr als 10 Zeichen.", line); }
+QString tooLong(int line) { return inLine("Zeile %1 hat mehr als %2 Zeichen.", line).arg(kLineLimit); }
 
 QString partlyFormatted(int line)
 {

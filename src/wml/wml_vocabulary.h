@@ -30,6 +30,18 @@ inline const QByteArray kClose = QByteArrayLiteral("</card></wml>");
 
 inline constexpr char kEndOfLine[] = "\r\n";
 
+// The format elements, each on a line of its own around a paragraph's
+// line: opened in this order, closed in the reverse.
+struct FormatTag {
+    bool LineFormat::*on;
+    QByteArray open, close;
+};
+inline const FormatTag kFormatTags[] = {
+    {&LineFormat::bold, QByteArrayLiteral("<b>"), QByteArrayLiteral("</b>")},
+    {&LineFormat::italic, QByteArrayLiteral("<i>"), QByteArrayLiteral("</i>")},
+    {&LineFormat::underline, QByteArrayLiteral("<u>"), QByteArrayLiteral("</u>")},
+};
+
 // The paragraph line's frame around the text.
 QByteArray paragraphOpen(Alignment alignment);
 inline const QByteArray kParagraphClose = QByteArrayLiteral("</p>");

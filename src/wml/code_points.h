@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+#pragma once
+
+#include <QChar>
+#include <QStringView>
+
+namespace kelf {
+
+// Calls f with each code point of text, a pair of surrogates as one. A lone
+// surrogate comes as itself, not as U+FFFD (which toUcs4() makes of it), so
+// that the caller decides what stands for it.
+template <typename F> void forEachCodePoint(QStringView text, F f)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        f(c);
+    }
+}
+
+} // namespace kelf
