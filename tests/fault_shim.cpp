@@ -6,6 +6,10 @@
 //   KELF_FAIL_FOLDER_SYNC=<errno>  fsync of a folder fails with that error
 //   KELF_FAIL_FCHOWN=<errno>       every fchown fails with that error
 //   KELF_FAIL_READ=<errno>         reading a file named *.wml fails
+//   KELF_INTERRUPT=1               the first read of a file named *.wml and
+//                                  the first write of a file named .kelf-*
+//                                  fail with EINTR, as when a signal
+//                                  arrives before a byte has moved
 //   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
 //                                  file named .kelf-* appends "call mode"
 //                                  (the mode the file has before the call)
@@ -53,6 +57,17 @@ std::string nameOf(int fd)
 }
 
 bool isTemporary(int fd) { return nameOf(fd).find("/.kelf-") != std::string::npos; }
+
+// Once for each call, with the variable set: the first time it meets a file
+// that matches.
+bool interruptOnce(bool &done, int fd, bool (*matches)(int))
+{
+    if (done || !std::getenv("KELF_INTERRUPT") || !matches(fd))
+        return false;
+    done = true;
+    errno = EINTR;
+    return true;
+}
 
 void logTemporary(const char *call, int fd)
 {
@@ -113,6 +128,9 @@ ssize_t write(int fd, const void *bytes, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
     logTemporary("write", fd);
+    static bool interrupted = false;
+    if (interruptOnce(interrupted, fd, isTemporary))
+        return -1;
     return real(fd, bytes, count);
 }
 
@@ -185,6 +203,9 @@ ssize_t read(int fd, void *bytes, size_t count)
             return -1;
         }
     }
+    static bool interrupted = false;
+    if (interruptOnce(interrupted, fd, [](int file) { return isPage(nameOf(file)); }))
+        return -1;
     const ssize_t got = real(fd, bytes, count);
     logRead(fd, got);
     return got;

@@ -73,6 +73,34 @@ QByteArray deck(const QByteArray &cardContent, const QByteArray &cardTag = "<car
 
 const QString k = QString(); // empty line
 
+#ifdef FAULT_SHIM
+// KELF's own empty page read in the probe, with the fault shim preloaded
+// and one of its variables set (tests/fault_shim.cpp): what the probe
+// printed and its exit code.
+struct ShimRead {
+    bool finished = false;
+    QString output;
+    int code = -1;
+};
+ShimRead readWithShim(const char *variable, const QString &value)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, pageDocument(Page{}));
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    environment.insert(QString::fromLatin1(variable), value);
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(WRITE_PROBE), {QStringLiteral("--read"), path});
+    if (!probe.waitForFinished(30000))
+        return {};
+    return {true, QString::fromUtf8(probe.readAll()).trimmed(), probe.exitCode()};
+}
+#endif
+
 } // namespace
 
 class PageReaderTest : public QObject {
@@ -102,6 +130,7 @@ private slots:
     void devicesAreNeverOpened();
     void tooManyOpenFiles();
     void readFailureHasAGermanReason();
+    void interruptedReadGoesOn();
     void writtenFileOpensAndStaysUnchanged();
     void refusalNamesTheFile();
 };
@@ -864,21 +893,23 @@ void PageReaderTest::readFailureHasAGermanReason()
     QSKIP("needs a preloaded library to make the read fail");
 #else
     // A disk that fails under the file: open and stat work, the read does not.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("seite.wml"));
-    test::writeFile(path, pageDocument(Page{}));
-    QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
-    environment.insert(QStringLiteral("KELF_FAIL_READ"), QString::number(EIO));
-    probe.setProcessEnvironment(environment);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(WRITE_PROBE), {QStringLiteral("--read"), path});
-    QVERIFY2(probe.waitForFinished(30000), "the probe did not end");
-    QCOMPARE(QString::fromUtf8(probe.readAll()).trimmed(),
-             QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten."));
-    QCOMPARE(probe.exitCode(), 1);
+    const ShimRead read = readWithShim("KELF_FAIL_READ", QString::number(EIO));
+    QVERIFY2(read.finished, "the probe did not end");
+    QCOMPARE(read.output, QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten."));
+    QCOMPARE(read.code, 1);
+#endif
+}
+
+void PageReaderTest::interruptedReadGoesOn()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to interrupt the read");
+#else
+    // A signal that arrives before the read has moved a byte is no failure.
+    const ShimRead read = readWithShim("KELF_INTERRUPT", QStringLiteral("1"));
+    QVERIFY2(read.finished, "the probe did not end");
+    QCOMPARE(read.output, QStringLiteral("ok"));
+    QCOMPARE(read.code, 0);
 #endif
 }
 

@@ -217,6 +217,7 @@ private slots:
     void groupIsKeptForAMember_data();
     void groupIsKeptForAMember();
     void temporaryFileIsPrivateUntilItsModeIsSet();
+    void interruptedWriteGoesOn();
     void ownerThatCannotBeKeptStillWrites_data();
     void ownerThatCannotBeKeptStillWrites();
     void ownFileIsNotGivenAway();
@@ -864,6 +865,22 @@ void PageWriterTest::temporaryFileIsPrivateUntilItsModeIsSet()
              qPrintable(calls.join(QLatin1Char('|'))));
     for (qsizetype i = 0; i <= chmod; ++i)
         QVERIFY2(calls[i].endsWith(QLatin1String(" 0600")), qPrintable(calls.join(QLatin1Char('|'))));
+#endif
+}
+
+void PageWriterTest::interruptedWriteGoesOn()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to interrupt the write");
+#else
+    // A signal that arrives before the write has moved a byte is no failure.
+    writeFile(path("seite.wml"), "old");
+    const ProbeRun run =
+        runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {}, withShim({{"KELF_INTERRUPT", "1"}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QCOMPARE(run.output, QStringLiteral("ok"));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
 #endif
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "files/bounded_read.h"
 
+#include "files/descriptor.h"
 #include "files/file_errors.h"
 #include "files/file_names.h"
 
@@ -21,7 +22,6 @@ namespace kelf {
 namespace {
 
 const QString kMissing = QStringLiteral("Sie ist nicht vorhanden.");
-const QString kFolder = reasonForError(EISDIR);
 const QString kNoPermission = QStringLiteral("Sie darf nicht gelesen werden.");
 
 QString tooLarge() { return QStringLiteral("Sie ist größer als %1 KiB.").arg(kPageFileLimit / 1024); }
@@ -49,12 +49,6 @@ QString reasonForOpening(int error)
     }
 }
 
-// Closes the descriptor when it goes.
-struct Closing {
-    int fd;
-    ~Closing() { ::close(fd); }
-};
-
 } // namespace
 
 FileBytes readPageFile(const QString &path)
@@ -70,7 +64,7 @@ FileBytes readPageFile(const QString &path)
     if (::stat(name->constData(), &found) != 0)
         return {std::nullopt, reasonForOpening(errno)};
     if (S_ISDIR(found.st_mode))
-        return {std::nullopt, kFolder};
+        return {std::nullopt, kIsFolder};
     if (!S_ISREG(found.st_mode))
         return {std::nullopt, kNotRegularFile};
     if (found.st_size > kPageFileLimit)
@@ -79,12 +73,11 @@ FileBytes readPageFile(const QString &path)
     // Should the name have been given to something else in between, the
     // open must still not wait or take a terminal, and what is read must be
     // what was looked at.
-    const int fd = ::open(name->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(::open(name->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
         return {std::nullopt, reasonForOpening(errno)};
-    const Closing closing{fd};
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
+    if (::fstat(file.get(), &opened) != 0)
         return {std::nullopt, reasonForError(errno)};
     if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino || !S_ISREG(opened.st_mode))
         return {std::nullopt, kReplacedMeanwhile};
@@ -94,9 +87,8 @@ FileBytes readPageFile(const QString &path)
     QByteArray bytes(kPageFileLimit + 1, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n =
+            restartingOnSignals([&] { return ::read(file.get(), bytes.data() + got, size_t(bytes.size() - got)); });
         if (n < 0)
             return {std::nullopt, reasonForError(errno)};
         if (n == 0)
@@ -119,7 +111,7 @@ FileBytes readPageFile(const QString &path)
     if (!info.exists())
         return {std::nullopt, kMissing};
     if (info.isDir())
-        return {std::nullopt, kFolder};
+        return {std::nullopt, kIsFolder};
     if (!info.isFile())
         return {std::nullopt, kNotRegularFile};
     if (info.size() > kPageFileLimit)

@@ -26,7 +26,7 @@ QString reasonForError(int error)
     case ENOENT:
         return QStringLiteral("Ein Ordner im Pfad existiert nicht.");
     case EISDIR:
-        return QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+        return kIsFolder;
     case ENOTDIR:
         return QStringLiteral("Ein Teil des Pfades ist eine Datei, kein Ordner.");
 #ifdef ELOOP

@@ -17,6 +17,9 @@ QString reasonForError(int error);
 inline const QString kNotRegularFile =
     QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
 
+// The path names a folder, where KELF was to read or to write a file.
+inline const QString kIsFolder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+
 // The file at the path was swapped for another one while KELF was at it.
 inline const QString kReplacedMeanwhile =
     QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht.");

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "files/safe_replace.h"
 
+#include "files/descriptor.h"
 #include "files/file_errors.h"
 #include "files/file_names.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
@@ -28,7 +28,6 @@ namespace kelf {
 namespace {
 
 const QString kNoName = QStringLiteral("Es ist kein Dateiname angegeben.");
-const QString kIsFolder = reasonForError(EISDIR);
 const QString kIncomplete = QStringLiteral("Die Datei ist unvollständig.");
 const QString kNulInPath = QStringLiteral("Der Pfad enthält ein Nullzeichen; so kann keine Datei heißen.");
 const QString kUnencodable = QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
@@ -56,25 +55,6 @@ QString unusablePathReason(const QString &path)
 namespace {
 
 const QString kDanglingLink = QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
-
-// Closes the descriptor when it goes; close() where the result counts.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
 
 // Under a file-size limit (RLIMIT_FSIZE) a write beyond it raises SIGXFSZ,
 // which by default ends the program and takes the page on screen with it.
@@ -191,9 +171,7 @@ QString writeAll(int fd, const QByteArray &bytes)
     const char *next = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, next, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = restartingOnSignals([&] { return ::write(fd, next, size_t(left)); });
         if (n < 0)
             return reasonForError(errno);
         if (n == 0)
