@@ -62,6 +62,12 @@ QByteArray earlierFile(std::initializer_list<QByteArray> blockLines)
 
 QByteArray leftLine(const QByteArray &raw) { return "<p align=\"left\">" + raw + "</p>"; }
 
+QByteArray toUtf16Le(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
 const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
                             "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\n";
 
@@ -233,6 +239,12 @@ void PageReaderTest::otherDecks_data()
                                                        << makePage({{"eins", false, false, true},
                                                                     {"zwei", false, false, true},
                                                                     {"drei"}});
+    // Many "=" that are no attributes: in text, comments, sections, values.
+    QTest::newRow("many = that are no attributes")
+        << deck("<!-- <p a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10 k=11 l=12 m=13> -->\n"
+                "<p align=\"left\"><![CDATA[=====]]>=====</p>\n<p>=====</p>",
+                "<card id=\"Hauptteil\" title=\"Hauptseite \" >")
+        << makePage({{"=========="}, {"====="}});
     QTest::newRow("missing align, fewer lines") << deck("<p>Hallo</p>\n<p align=\"left\">Welt</p>")
                                                 << makePage({{"Hallo"}, {"Welt"}});
     QTest::newRow("no paragraph at all") << deck("") << Page{};
@@ -498,6 +510,30 @@ void PageReaderTest::refusals_data()
     QTest::newRow("Windows-1252 without declaration, not the earlier version's lines")
         << QByteArray("<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    // More attributes than any WML element has: refused before a parser
+    // spends time on them that grows with the square of their number.
+    const auto attributes = [](int count, const char *pattern = " a%1=\"\"") {
+        QByteArray list;
+        for (int i = 0; i < count; ++i)
+            list += QByteArray(pattern).replace("%1", QByteArray::number(i));
+        return list;
+    };
+    const QString crowded = QStringLiteral("Ein Element in Zeile %1 der Datei hat mehr als 12 Attribute, mehr als "
+                                           "jedes WML-Element.");
+    QTest::newRow("12 attributes: the first unknown one is named")
+        << QByteArray("<wml" + attributes(12) + "><card/></wml>")
+        << "Das Element <wml> hat das Attribut a0, das KELF nicht übernehmen kann.";
+    QTest::newRow("13 attributes") << QByteArray("<wml" + attributes(13) + "><card/></wml>") << crowded.arg(1);
+    QTest::newRow("7,300 attributes, one a duplicate")
+        << QByteArray(kDoctype + "<wml>\n<card" + attributes(7300) + " a0=\"\"/></wml>") << crowded.arg(4);
+    QTest::newRow("namespace declarations count")
+        << QByteArray("<wml" + attributes(13, " xmlns:a%1=\"u\"") + "/>") << crowded.arg(1);
+    QTest::newRow("13 attributes in UTF-16")
+        << QByteArray("\xFF\xFE") + toUtf16Le("<wml>\n\n<card" + attributes(13) + "/></wml>") << crowded.arg(3);
+    QTest::newRow("an internal subset with 13 attribute defaults")
+        << QByteArray("<!DOCTYPE wml [<!-- ' -->\n<!ATTLIST wml" + attributes(13, " a%1 CDATA #IMPLIED") +
+                      ">]><wml/>")
+        << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
 }
 
 void PageReaderTest::refusals()

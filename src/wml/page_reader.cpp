@@ -13,6 +13,11 @@ PageReading readPage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {std::nullopt, reasons::empty()};
+    // Before any parser: a crowded element would cost them time that grows
+    // with the square of its attributes.
+    if (const std::optional<CrowdedElement> crowded = crowdedElement(bytes))
+        return {std::nullopt, crowded->inDeclarations ? reasons::ownDeclarations()
+                                                      : reasons::tooManyAttributes(crowded->line, kMostAttributes)};
     const std::optional<PageLines> lines = pageLines(bytes);
     bool xml10 = true;
     if (const std::optional<qint64> errorLine = wellFormednessError(bytes, &xml10)) {

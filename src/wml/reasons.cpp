@@ -33,6 +33,13 @@ QString ownDeclarations()
     return QStringLiteral("Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.");
 }
 
+QString tooManyAttributes(qint64 fileLine, int limit)
+{
+    return QStringLiteral("Ein Element in Zeile %1 der Datei hat mehr als %2 Attribute, mehr als jedes WML-Element.")
+        .arg(fileLine)
+        .arg(limit);
+}
+
 QString moreAfterPage(qint64 fileLine)
 {
     return QStringLiteral("Nach dem Ende der Seite steht in Zeile %1 der Datei noch etwas.").arg(fileLine);

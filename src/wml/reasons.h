@@ -17,6 +17,7 @@ QString notXml10();
 QString notWml();
 QString notWml11();
 QString ownDeclarations();
+QString tooManyAttributes(qint64 fileLine, int limit);
 QString moreAfterPage(qint64 fileLine);
 QString noCard();
 QString secondCard();

@@ -23,15 +23,190 @@ struct FirstError {
     std::optional<qint64> line;
 };
 
+// The first fatal error decides: the document is not well-formed, and
+// nothing after it can change that, so the parser stops there instead of
+// reporting every later error too (a file of 64 KiB of "&" has 65,000).
+#if LIBXML_VERSION >= 21200
+void keepFirstError(void *data, const xmlError *error)
+#else
 void keepFirstError(void *data, xmlErrorPtr error)
+#endif
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(data);
     auto *first = static_cast<FirstError *>(ctxt->_private);
-    if (error && error->level == XML_ERR_FATAL && !first->line)
+    if (!error || error->level != XML_ERR_FATAL)
+        return;
+    if (!first->line)
         first->line = error->line > 0 ? error->line : 1;
+    // What xmlStopParser does first, without freeing the input that the
+    // parser's functions on the stack may still point into: their loops end
+    // at this state, and later errors are not even put into words. Set at
+    // every error, since the parser sets its state anew between steps.
+    ctxt->instate = XML_PARSER_EOF;
+    ctxt->disableSAX = 1;
+    // Not every step asks disableSAX: an undeclared entity would still add
+    // a node to the tree that is thrown away.
+    ctxt->sax->reference = nullptr;
+}
+
+// The file's characters as code units of one, two or four bytes, for the
+// look at its markup; only ASCII matters there.
+class CodeUnits {
+public:
+    explicit CodeUnits(const QByteArray &bytes) : bytes_(bytes)
+    {
+        const auto startsWith = [&](const char *prefix, int length) {
+            return bytes.size() >= length && std::equal(prefix, prefix + length, bytes.constData());
+        };
+        if (startsWith("\x00\x00\xFE\xFF", 4) || startsWith("\x00\x00\x00<", 4)) {
+            width_ = 4;
+        } else if (startsWith("\xFF\xFE\x00\x00", 4) || startsWith("<\x00\x00\x00", 4)) {
+            width_ = 4;
+            littleEndian_ = true;
+        } else if (startsWith("\xFE\xFF", 2) || startsWith("\x00<\x00?", 4)) {
+            width_ = 2;
+        } else if (startsWith("\xFF\xFE", 2) || startsWith("<\x00?\x00", 4)) {
+            width_ = 2;
+            littleEndian_ = true;
+        }
+        size_ = bytes.size() / width_;
+    }
+    qsizetype size() const { return size_; }
+    char32_t at(qsizetype i) const
+    {
+        if (i >= size_)
+            return 0;
+        char32_t unit = 0;
+        for (int k = 0; k < width_; ++k) {
+            const int byte = littleEndian_ ? width_ - 1 - k : k;
+            unit = (unit << 8) | uchar(bytes_[i * width_ + byte]);
+        }
+        return unit;
+    }
+    bool has(qsizetype i, const char *ascii) const
+    {
+        for (; *ascii; ++ascii, ++i) {
+            if (at(i) != char32_t(uchar(*ascii)))
+                return false;
+        }
+        return true;
+    }
+    // The index just past the next end, or the size.
+    qsizetype past(qsizetype i, const char *end) const
+    {
+        const char32_t first = uchar(*end);
+        for (; i < size_; ++i) {
+            if (at(i) == first && has(i, end))
+                return i + qsizetype(qstrlen(end));
+        }
+        return size_;
+    }
+    qint64 lineAt(qsizetype end) const
+    {
+        qint64 line = 1;
+        for (qsizetype i = 0; i < end; ++i)
+            line += at(i) == '\n';
+        return line;
+    }
+
+private:
+    const QByteArray &bytes_;
+    int width_ = 1;
+    bool littleEndian_ = false;
+    qsizetype size_ = 0;
+};
+
+bool isQuote(char32_t c) { return c == '"' || c == '\''; }
+
+// Past the end of a markup declaration at i, or of the whole document type
+// declaration with its internal subset (only the outermost has one);
+// attribute definitions counts those of attribute lists. An attribute
+// definition ends in one default: #REQUIRED, #IMPLIED, or a value (after
+// #FIXED or alone).
+qsizetype pastDeclaration(const CodeUnits &units, qsizetype i, qsizetype *attributeDefinitions, bool outermost = true)
+{
+    const bool attributeList = units.has(i, "<!ATTLIST");
+    char32_t quote = 0;
+    int depth = 0;
+    for (i += 2; i < units.size(); ++i) {
+        const char32_t c = units.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (isQuote(c)) {
+            quote = c;
+            if (attributeList)
+                ++*attributeDefinitions;
+        } else if (c == '#' && attributeList && units.at(i + 1) != 'F') {
+            ++*attributeDefinitions;
+        } else if (c == '[' && outermost) {
+            ++depth;
+        } else if (c == ']' && outermost) {
+            --depth;
+        } else if (c == '<' && depth > 0) {
+            // The internal subset's own declarations, comments and
+            // instructions, whose quotes and brackets are their own.
+            if (units.has(i, "<!--"))
+                i = units.past(i + 4, "-->") - 1;
+            else if (units.has(i, "<?"))
+                i = units.past(i + 2, "?>") - 1;
+            else if (units.has(i, "<!"))
+                i = pastDeclaration(units, i, attributeDefinitions, false) - 1;
+        } else if (c == '>' && depth <= 0) {
+            return i + 1;
+        }
+    }
+    return i;
 }
 
 } // namespace
+
+std::optional<CrowdedElement> crowdedElement(const QByteArray &bytes)
+{
+    const CodeUnits units(bytes);
+    for (qsizetype i = 0; i < units.size();) {
+        if (units.at(i) != '<') {
+            ++i;
+            continue;
+        }
+        if (units.has(i, "<!--")) {
+            i = units.past(i + 4, "-->");
+        } else if (units.has(i, "<![CDATA[")) {
+            i = units.past(i + 9, "]]>");
+        } else if (units.has(i, "<?")) {
+            i = units.past(i + 2, "?>");
+        } else if (units.has(i, "<!")) {
+            qsizetype definitions = 0;
+            const qsizetype end = pastDeclaration(units, i, &definitions);
+            if (definitions > kMostAttributes)
+                return CrowdedElement{units.lineAt(i), true};
+            i = end;
+        } else {
+            // A start or end tag: attributes are what stands before "="
+            // outside the quoted values.
+            const qsizetype start = i;
+            qsizetype attributes = 0;
+            char32_t quote = 0;
+            for (++i; i < units.size(); ++i) {
+                const char32_t c = units.at(i);
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (isQuote(c)) {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > kMostAttributes)
+                        return CrowdedElement{units.lineAt(start), false};
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 
 std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
 {

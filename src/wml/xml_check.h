@@ -17,4 +17,21 @@ namespace kelf {
 // document is XML 1.0 (and not 1.1).
 std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10 = nullptr);
 
+// The most attributes that a WML 1.1 element has (<input>).
+constexpr int kMostAttributes = 12;
+
+// Where the bytes give an element more attributes than any WML element
+// has: a start tag with more than kMostAttributes of them (namespace
+// declarations count), or an internal subset that declares more than that
+// many. Both would make the XML parsers' duplicate checks take time that
+// grows with the square of the count; this look takes one pass over the
+// bytes, before any parser. It reads the markup in the file's own code
+// units (UTF-8 and one-byte encodings, UTF-16, UTF-32; told by the byte
+// order mark or the first characters, as XML detects them).
+struct CrowdedElement {
+    qint64 line = 1;           // of the file, where the tag or declaration begins
+    bool inDeclarations = false; // the internal subset's attribute lists
+};
+std::optional<CrowdedElement> crowdedElement(const QByteArray &bytes);
+
 } // namespace kelf
