@@ -38,9 +38,18 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+  # sudo resets the environment, so the front end goes through env; a user
+  # without sudo (Debian leaves it out when root has a password) is told the
+  # one command to run as root.
+  if [ "$(id -u)" -eq 0 ]; then
+    apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+  elif command -v sudo >/dev/null; then
+    apt=(sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+  else
+    echo "scripts/setup.sh: packages missing and no sudo; as root run: su -c 'apt-get install --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

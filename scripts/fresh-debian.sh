@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
+# Runs the suite as on a machine where nothing was installed by hand: in a
+# fresh minimal Debian of the given release, made for this run and removed
+# after it, with the committed tree (HEAD) cloned into it.
+#   scripts/fresh-debian.sh [--lang LOCALE] RELEASE [-- ctest arguments]
+# RELEASE is a suite or codename (bookworm, trixie, testing, sid, ...). As
+# root, needs a network; the mirror is the one this machine's apt uses
+# (KELF_MIRROR overrides it). In the new system it
+#  1. runs scripts/run.sh --version as a user without sudo, before anything
+#     is installed: one line naming the command for root, status 1;
+#  2. installs the optional peers (kannel-extras) and, as root, runs
+#     scripts/setup.sh, scripts/build.sh and scripts/test.sh, in the POSIX
+#     locale that su - and ssh give (or LOCALE);
+#  3. runs scripts/run.sh --version as that user again: the version.
+# Its status is 1 if any of these fails. Everything runs in a mount and
+# process namespace of its own, entered by pivot_root rather than chroot so
+# that user namespaces work inside; whatever it mounted and started ends
+# with it, also when it is interrupted, and the tree is removed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lang=
+if [ "${1:-}" = --lang ]; then
+  lang=${2:?--lang needs a locale}
+  shift 2
+fi
+release=${1:-}
+if [ -z "$release" ] || { [ $# -gt 1 ] && [ "$2" != -- ]; }; then
+  echo "usage: scripts/fresh-debian.sh [--lang LOCALE] RELEASE [-- ctest arguments]" >&2
+  exit 2
+fi
+shift
+[ "${1:-}" = -- ] && shift
+if [ "$(id -u)" -ne 0 ]; then
+  echo "scripts/fresh-debian.sh: needs root (it mounts and bootstraps a system); run it with sudo or as root" >&2
+  exit 1
+fi
+
+# The host's own tools for it.
+need=()
+for p in debootstrap debian-archive-keyring util-linux git; do
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  env DEBIAN_FRONTEND=noninteractive apt-get update
+  env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+# The mirror this machine uses for Debian itself (not its security archive).
+mirror=${KELF_MIRROR:-}
+if [ -z "$mirror" ]; then
+  mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk 'tolower($1) == "uris:" { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }')
+fi
+if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
+  mirror=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) { print $i; exit } break } }' \
+    /etc/apt/sources.list)
+fi
+if [ -z "$mirror" ]; then
+  echo "scripts/fresh-debian.sh: no Debian mirror in this machine's apt sources; set KELF_MIRROR" >&2
+  exit 1
+fi
+mirror=${mirror%/}
+
+# debootstrap knows the releases of its own time; a newer one is made as sid
+# is (its packages decide, not the script).
+script=/usr/share/debootstrap/scripts/$release
+[ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+
+commit=$(git rev-parse HEAD)
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/kelf-fresh-$release.XXXXXX")
+chmod 755 "$root" # it becomes /, for the user too
+pid=
+cleanup() {
+  trap - EXIT INT TERM HUP
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  # The mounts lived in the run's own namespace and ended with it: nothing
+  # of this machine is under the tree any more.
+  rm -rf --one-file-system "$root" "$root.debootstrap.log"
+}
+trap cleanup EXIT
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 143' TERM HUP
+
+echo "fresh-debian: $release from $mirror, commit ${commit:0:12}, in $root"
+env_for=(
+  TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL}
+  ${lang:+LANG=$lang}
+)
+
+# Host side, as process 1 of a new process namespace with a private mount
+# namespace: when it ends, every process it started ends and its mounts go.
+host_side=$(cat <<'EOF'
+set -euo pipefail
+root=$1 release=$2 mirror=$3 script=$4 commit=$5 src=$6
+shift 6
+t0=$SECONDS
+debootstrap --variant=minbase "$release" "$root" "$mirror" "$script" >"$root.debootstrap.log" 2>&1 || {
+  tail -n 30 "$root.debootstrap.log" >&2
+  exit 1
+}
+rm -f "$root.debootstrap.log"
+echo "fresh-debian: bootstrap $((SECONDS - t0)) s, $(du -sm --one-file-system "$root" | cut -f1) MB"
+# testing and unstable: the mirror's Release file may have run out.
+if grep -q /sid "$root/etc/debian_version"; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99kelf-valid-until"
+fi
+chroot "$root" useradd --create-home --shell /bin/bash anna
+for dest in "$root/root/kelf" "$root/home/anna/kelf"; do
+  git clone --quiet --no-checkout "$src" "$dest"
+  git -C "$dest" checkout --quiet --detach "$commit"
+  git -C "$dest" remote remove origin
+done
+chroot "$root" chown -R anna:anna /home/anna/kelf
+
+mount --bind "$root" "$root"
+mount -t proc proc "$root/proc"
+mount -t sysfs sys "$root/sys"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+mount --bind /dev/shm "$root/dev/shm"
+cd "$root"
+mkdir .host
+pivot_root . .host
+exec /usr/sbin/chroot . /bin/bash -c 'umount -l /.host && rmdir /.host && exec "$@"' stage "$@"
+EOF
+)
+
+stage=$(cat <<'EOF'
+set -uo pipefail
+declare -a env_for=("$@")
+failed=()
+step() { echo "fresh-debian: $*"; }
+as_anna() { runuser -u anna -- env -i HOME=/home/anna "${env_for[@]}" bash -c "cd ~/kelf && $1"; }
+
+# A user without sudo, nothing installed yet: one line, status 1.
+out=$(as_anna 'scripts/run.sh --version' 2>&1); status=$?
+if [ $status -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] &&
+  printf '%s' "$out" | grep -q "as root run: su -c 'apt-get install "; then
+  step "without sudo, before the setup: one line, status 1: $out"
+else
+  step "FAILED without sudo, before the setup (status $status):"
+  printf '%s\n' "$out"
+  failed+=("run.sh without sudo")
+fi
+
+t=$SECONDS
+export DEBIAN_FRONTEND=noninteractive
+if apt-get update -q >/dev/null && apt-get install -q -y --no-install-recommends kannel-extras >/tmp/peers.log 2>&1; then
+  step "optional peers (kannel-extras) $((SECONDS - t)) s"
+else
+  cat /tmp/peers.log; failed+=("kannel-extras")
+fi
+apt-get clean
+unset DEBIAN_FRONTEND
+cd /root/kelf
+as_root() { env -i HOME=/root "${env_for[@]}" "$@"; }
+t=$SECONDS
+before=$(dpkg-query -W -f='${binary:Package}\n' | wc -l)
+if as_root scripts/setup.sh >/tmp/setup.log 2>&1; then
+  step "scripts/setup.sh $((SECONDS - t)) s, $(($(dpkg-query -W -f='${binary:Package}\n' | wc -l) - before)) packages," \
+    "$(du -sm /var/cache/apt/archives | cut -f1) MB downloaded"
+else
+  cat /tmp/setup.log; failed+=("scripts/setup.sh")
+fi
+apt-get clean
+t=$SECONDS
+if as_root scripts/build.sh >/tmp/build.log 2>&1; then
+  step "scripts/build.sh $((SECONDS - t)) s"
+else
+  tail -n 60 /tmp/build.log; failed+=("scripts/build.sh")
+fi
+t=$SECONDS
+if as_root scripts/test.sh "${ctest_args[@]}"; then
+  step "scripts/test.sh $((SECONDS - t)) s"
+else
+  step "scripts/test.sh FAILED after $((SECONDS - t)) s"; failed+=("scripts/test.sh")
+fi
+
+# The same user once everything is installed: the version.
+t=$SECONDS
+out=$(as_anna 'scripts/run.sh --version' 2>&1); status=$?
+if [ $status -eq 0 ] && printf '%s\n' "$out" | tail -n 1 | grep -qx 'kelf [0-9][0-9.]*'; then
+  step "without sudo, after the setup: $(printf '%s\n' "$out" | tail -n 1) ($((SECONDS - t)) s)"
+else
+  step "FAILED without sudo, after the setup (status $status):"
+  printf '%s\n' "$out" | tail -n 30
+  failed+=("run.sh --version")
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  step "$(. /etc/os-release; echo "$PRETTY_NAME"): FAILED: ${failed[*]}"
+  exit 1
+fi
+step "$(. /etc/os-release; echo "$PRETTY_NAME"): all passed"
+EOF
+)
+# The ctest arguments follow the environment, after a lone "--".
+ctest_decl='declare -a ctest_args=(); for a in "$@"; do if [ -n "${seen:-}" ]; then ctest_args+=("$a"); elif [ "$a" = -- ]; then seen=1; fi; done; set -- "${@:1:$(( ${#@} - ${#ctest_args[@]} - 1 ))}";'
+start=$SECONDS
+unshare --mount --propagation private --pid --fork --kill-child -- \
+  bash -c "$host_side" host-side "$root" "$release" "$mirror" "$script" "$commit" "$PWD" \
+  bash -c "$ctest_decl$stage" stage "${env_for[@]}" -- "$@" </dev/null &
+pid=$!
+status=0
+wait "$pid" || status=$?
+pid=
+echo "fresh-debian: $release took $((SECONDS - start)) s in all"
+exit "$status"
