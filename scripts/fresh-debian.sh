@@ -76,8 +76,11 @@ chmod 755 "$root" # it becomes /, for the user too
 pid=
 cleanup() {
   trap - EXIT INT TERM HUP
+  # unshare ignores INT and TERM while it waits; once it is killed, the
+  # kernel kills its child, the namespace's first process, and with it
+  # every process of the run.
   if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
   # The mounts lived in the run's own namespace and ended with it: nothing
