@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -170,6 +173,8 @@ private slots:
     void dropOpensOneLocalWmlFile();
     void replacingAnUnwrittenPageAsks_data();
     void replacingAnUnwrittenPageAsks();
+    void aPageIsWrittenOnlyWhenItIsInTheFile_data();
+    void aPageIsWrittenOnlyWhenItIsInTheFile();
     void dragOfOtherThingsIsRefused_data();
     void dragOfOtherThingsIsRefused();
     void textDragStillReachesALine();
@@ -431,15 +436,21 @@ void OpenPageTest::dropOpensOneLocalWmlFile()
     std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(path)}));
     w.dialogs.answers = {true}; // replace the typed page
 
-    // A file manager offers copy and move; the window takes a copy only.
+    // A file manager offers copy and move, and proposes move (as with Shift
+    // held); the window takes a copy only, or the file manager would delete
+    // the file once it is dropped.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(widget, &enter);
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(widget, &move);
     QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(widget, &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
@@ -527,6 +538,102 @@ void OpenPageTest::replacingAnUnwrittenPageAsks()
         QCOMPARE(w.wap->Text1()->text(), pathBefore);
     }
     QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+}
+
+void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile_data()
+{
+    QTest::addColumn<QString>("outcome"); // of the write before
+    QTest::addColumn<QString>("then");    // what the user does next
+    QTest::addColumn<bool>("asked");
+    for (const char *then : {"close", "open", "drop"}) {
+        QTest::newRow(QByteArray("not written, then ") + then) << "not written" << then << true;
+        QTest::newRow(QByteArray("folder not synced, then ") + then) << "folder not synced" << then << false;
+    }
+}
+
+// After a write that failed, the page on screen is in no file and the
+// window still asks before it goes; a write whose folder could not be
+// synced put the page into the file, so the window does not ask.
+void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QString, then);
+    QFETCH(bool, asked);
+    const bool notSynced = outcome == QLatin1String("folder not synced");
+#ifdef FAULT_SHIM
+    // The folder's sync fails only under the fault shim: this row runs
+    // again in a process of its own that has it.
+    if (notSynced && qEnvironmentVariableIsEmpty("KELF_FAIL_FOLDER_SYNC")) {
+        QProcess self;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+        env.insert(QStringLiteral("KELF_FAIL_FOLDER_SYNC"), QString::number(EIO));
+        self.setProcessEnvironment(env);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("aPageIsWrittenOnlyWhenItIsInTheFile:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(self.waitForFinished(60000));
+        const QByteArray output = self.readAll();
+        QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), output.constData());
+        return;
+    }
+#else
+    if (notSynced)
+        QSKIP("the folder's sync fails only under the fault shim");
+#endif
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("andere.wml"));
+    test::writeFile(other, pageDocument(samplePage()));
+    const QString path = notSynced ? dir.filePath(QStringLiteral("seite.wml"))
+                                   : dir.filePath(QStringLiteral("fehlt/seite.wml"));
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::mouseClick(w.wap->Display(1), Qt::LeftButton);
+    test::type(QStringLiteral("Neu"), w.wap.get());
+    w.wap->Text1()->setText(path);
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), 1);
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 1);
+    QVERIFY2(w.dialogs.calls.constLast().text.startsWith(notSynced ? kWrittenFolderNotSynced : kWriteFailed),
+             qPrintable(w.dialogs.calls.constLast().text));
+    Page typed;
+    typed[1].text = QStringLiteral("Neu");
+    if (notSynced)
+        QCOMPARE(test::readFile(path), pageDocument(typed));
+    else
+        QVERIFY(!QFileInfo::exists(path));
+    const QString page = shownPage(*w.wap);
+
+    w.dialogs.calls.clear();
+    w.dialogs.answers = {false};
+    if (then == QLatin1String("close")) {
+        w.wap->windowHandle()->close();
+        QCOMPARE(w.wap->isVisible(), asked);
+    } else if (then == QLatin1String("open")) {
+        QCOMPARE(w.wap->openPage(other), !asked);
+    } else {
+        std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(other)}));
+        const QPoint at = w.wap->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.wap.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.wap.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        if (asked)
+            QTRY_COMPARE(w.dialogs.calls.size(), 1);
+        else
+            QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
+    }
+    QCOMPARE(w.dialogs.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(w.dialogs.calls[0].kind, ScriptedDialogs::Kind::Question);
+        QCOMPARE(w.dialogs.calls[0].text, then == QLatin1String("close") ? kCloseQuestion : kReplaceQuestion);
+        QCOMPARE(shownPage(*w.wap), page);
+    }
 }
 
 void OpenPageTest::dragOfOtherThingsIsRefused_data()
@@ -653,8 +760,11 @@ void OpenPageTest::startUpOpensTheGivenFile()
     // A name relative to the working folder ends up in Text1 in full.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
+    // A refusal would be a real box, waiting for an answer: take it away.
+    BoxAnswerer boxes;
     const auto program = startProgram(*qApp, QStringLiteral("seite.wml"));
     QDir::setCurrent(before);
+    QCOMPARE(boxes.texts, QStringList{});
     QVERIFY(QTest::qWaitForWindowActive(&program->wap));
     QCOMPARE(shownPage(program->wap), describe(samplePage()));
     QCOMPARE(program->wap.Text1()->text(), shown(path));
