@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
 #include "files/bounded_read.h"
+#include "files/file_errors.h"
 #include "files/safe_replace.h"
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
@@ -26,7 +27,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <vector>
 #endif
 
@@ -134,6 +137,7 @@ private slots:
     void largeFileIsRefusedUnread();
     void devicesAreNeverOpened_data();
     void devicesAreNeverOpened();
+    void aSwapForADeviceNeverOpensIt();
     void tooManyOpenFiles();
     void readFailureHasAGermanReason();
     void interruptedReadGoesOn();
@@ -844,6 +848,26 @@ void PageReaderTest::largeFileIsRefusedUnread()
     QVERIFY(openPageFile(limit).page);
 }
 
+namespace {
+
+// The open calls of an strace log (with -y) that name path or return a
+// descriptor of it, other than those with O_PATH, which open nothing.
+QStringList openedWithoutPath(const QString &trace, const QString &path)
+{
+    QStringList opened;
+    for (const QString &line : trace.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("open")) || line.contains(QLatin1String("O_PATH")))
+            continue;
+        const qsizetype result = line.lastIndexOf(QLatin1String(") = "));
+        if (line.contains(QLatin1Char('"') + path + QLatin1Char('"')) ||
+            (result > 0 && line.mid(result).contains(QLatin1Char('<') + path + QLatin1Char('>'))))
+            opened << line;
+    }
+    return opened;
+}
+
+} // namespace
+
 void PageReaderTest::devicesAreNeverOpened_data()
 {
     QTest::addColumn<QString>("path");
@@ -889,7 +913,74 @@ void PageReaderTest::devicesAreNeverOpened()
                                     "benannte Pipe."));
     const QString trace = QString::fromUtf8(test::readFile(log));
     QVERIFY2(trace.contains(QLatin1String("open")), qPrintable(trace)); // the trace saw the probe start
-    QVERIFY2(!trace.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(trace));
+    // Taken by O_PATH, which opens nothing, at most.
+    const QStringList opened = openedWithoutPath(trace, path);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char('\n'))));
+#endif
+}
+
+void PageReaderTest::aSwapForADeviceNeverOpensIt()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("traced with strace");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (scripts/setup.sh installs it)");
+    // Another program keeps giving the page's name to a link to a device
+    // and back, each by an atomic rename, while the probe reads it again
+    // and again.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray name = folder + "/seite.wml", page = folder + "/echt.wml";
+    const QByteArray link = folder + "/link.tmp", hard = folder + "/hart.tmp";
+    Page sample;
+    sample[0].text = QStringLiteral("Echt");
+    test::writeFile(QFile::decodeName(page), pageDocument(sample));
+    QCOMPARE(::link(page.constData(), name.constData()), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::symlink("/dev/null", link.constData()) == 0)
+                ::rename(link.constData(), name.constData());
+            if (::link(page.constData(), hard.constData()) == 0)
+                ::rename(hard.constData(), name.constData());
+            ++swaps;
+        }
+    });
+    const auto stopIt = qScopeGuard([&] {
+        stop = true;
+        swapper.join();
+    });
+    constexpr int kTries = 400;
+    const QString log = dir.filePath(QStringLiteral("trace.log"));
+    QProcess probe;
+    probe.start(strace, {"-f", "-y", "-o", log, "-e", "trace=open,openat,openat2,creat", QStringLiteral(WRITE_PROBE),
+                         QStringLiteral("--reads"), QString::number(kTries), QFile::decodeName(name)});
+    QVERIFY2(probe.waitForFinished(120000), "the probe did not end");
+    stop = true;
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    if (output.isEmpty() && errors.contains(QLatin1String("ptrace")))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + errors));
+    QVERIFY2(swaps > 0, "nothing was swapped");
+    // Each answer is the page, a link seen ("ausgetauscht") or the device
+    // seen and refused as one; never the device's bytes.
+    int answered = 0;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const QString answer = line.section(QLatin1Char(' '), 1);
+        QVERIFY2(answer == QLatin1String("ok") || answer == kReplacedMeanwhile || answer == kNotRegularFile,
+                 qPrintable(output));
+        answered += line.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    QCOMPARE(answered, kTries);
+    const QString trace = QString::fromUtf8(test::readFile(log));
+    QVERIFY2(trace.contains(QLatin1String("seite.wml")), qPrintable(trace.right(2000))); // the tries were traced
+    const QStringList opened = openedWithoutPath(trace, QStringLiteral("/dev/null"));
+    QVERIFY2(opened.isEmpty(), qPrintable(QStringLiteral("%1 of %2 tries opened the device:\n").arg(opened.size()).arg(kTries) +
+                                          opened.mid(0, 5).join(QLatin1Char('\n'))));
+    qInfo("%s (%d swaps)", qPrintable(output.simplified()), int(swaps));
 #endif
 }
 

@@ -11,6 +11,9 @@
 //                                warning shown, or "ok" when none is
 //   kelf_write_probe --read PATH reads the file as a page file; prints "ok"
 //                                or the reason
+//   kelf_write_probe --reads N PATH
+//                                reads it N times; prints each distinct
+//                                answer once with how often it came
 #include "files/bounded_read.h"
 #include "files/file_names.h"
 #include "files/safe_replace.h"
@@ -18,7 +21,10 @@
 #include "support/scripted_dialogs.h"
 #include "wml/page_document.h"
 
+#include <QMap>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,9 +39,20 @@ int report(bool ok, const QString &reason)
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--reads") == 0) {
+        const QString path = kelf::decodeFileName(argv[3]);
+        QMap<QString, int> answers;
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            const kelf::FileBytes file = kelf::readPageFile(path);
+            ++answers[file.bytes ? QStringLiteral("ok") : file.reason];
+        }
+        for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+            std::printf("%d %s\n", it.value(), it.key().toUtf8().constData());
+        return 0;
+    }
     const char *mode = argc == 3 ? argv[1] : "";
     if (argc != 2 && std::strcmp(mode, "--ask") != 0 && std::strcmp(mode, "--read") != 0) {
-        std::fputs("usage: kelf_write_probe [--ask | --read] PATH\n", stderr);
+        std::fputs("usage: kelf_write_probe [--ask | --read | --reads N] PATH\n", stderr);
         return 2;
     }
     const QString path = kelf::decodeFileName(argv[argc - 1]);

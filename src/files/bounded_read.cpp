@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -60,9 +61,27 @@ FileBytes readPageFile(const QString &path)
         return {std::nullopt, kMissing}; // no file can have that name
     // Looked at before it is opened: opening a terminal or a device may do
     // anything (/dev/ptmx makes a new terminal), opening a pipe may block.
-    struct stat found {};
-    if (::stat(name->constData(), &found) != 0)
+    // The name is resolved first; its last part is then taken without
+    // following it and without opening what it names (O_PATH asks no
+    // driver), so that a program that swaps the name for a link to a
+    // device in between gets a link or the file, never the device opened.
+    char *real = ::realpath(name->constData(), nullptr);
+    if (!real)
         return {std::nullopt, reasonForOpening(errno)};
+    const QByteArray resolved(real);
+    std::free(real);
+#ifdef O_PATH
+    const Descriptor place(::open(resolved.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+#else
+    // Without O_PATH (other systems than Linux) the name is looked at, then
+    // opened without following; a swap in between is seen afterwards.
+    const Descriptor place(-1);
+#endif
+    struct stat found {};
+    if (place.valid() ? ::fstat(place.get(), &found) != 0 : ::lstat(resolved.constData(), &found) != 0)
+        return {std::nullopt, reasonForOpening(errno)};
+    if (S_ISLNK(found.st_mode))
+        return {std::nullopt, kReplacedMeanwhile}; // resolved a moment ago
     if (S_ISDIR(found.st_mode))
         return {std::nullopt, kIsFolder};
     if (!S_ISREG(found.st_mode))
@@ -70,12 +89,20 @@ FileBytes readPageFile(const QString &path)
     if (found.st_size > kPageFileLimit)
         return {std::nullopt, tooLarge()};
 
-    // Should the name have been given to something else in between, the
-    // open must still not wait or take a terminal, and what is read must be
-    // what was looked at.
-    const Descriptor file(::open(name->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Opened for reading through what was looked at: the system's link to
+    // the descriptor names that very file, whatever its name names now.
+    // Where /proc is not mounted, the name is opened without following it,
+    // and what is read must still be what was looked at.
+    int fd = -1;
+    if (place.valid()) {
+        const QByteArray own = "/proc/self/fd/" + QByteArray::number(place.get());
+        fd = ::open(own.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0 && (!place.valid() || errno == ENOENT))
+        fd = ::open(resolved.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const Descriptor file(fd);
     if (!file.valid())
-        return {std::nullopt, reasonForOpening(errno)};
+        return {std::nullopt, errno == ELOOP ? kReplacedMeanwhile : reasonForOpening(errno)};
     struct stat opened {};
     if (::fstat(file.get(), &opened) != 0)
         return {std::nullopt, reasonForError(errno)};
