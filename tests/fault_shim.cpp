@@ -13,6 +13,12 @@
 //   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
 //                                  file named .kelf-* appends "call mode"
 //                                  (the mode the file has before the call)
+//   KELF_SWAP_AT_TEMPORARY_SYNC=link|file|create
+//                                  when the writer syncs its temporary file,
+//                                  KELF_SWAP_NAME moves to <name>.moved and
+//                                  a link to it or a file holding "other"
+//                                  takes its name; or, for a new file, a
+//                                  file holding "other" appears under it
 //   KELF_READ_LOG=<file>           each read of a file named *.wml appends
 //                                  "<name in hex> <bytes read>"
 //   KELF_SWAP_AFTER_REALPATH=link|file
@@ -89,6 +95,32 @@ void logTemporary(const char *call, int fd)
     errno = saved;
 }
 
+// Another program's doing while the writer is at its temporary file.
+void swapLate(int fd)
+{
+    const char *swap = std::getenv("KELF_SWAP_AT_TEMPORARY_SYNC");
+    const char *target = std::getenv("KELF_SWAP_NAME");
+    static bool swapped = false;
+    if (!swap || !target || swapped || !isTemporary(fd))
+        return;
+    swapped = true;
+    const int saved = errno;
+    const std::string name = target, moved = name + ".moved";
+    if (std::strcmp(swap, "create") != 0 && rename(name.c_str(), moved.c_str()) != 0)
+        return;
+    if (std::strcmp(swap, "link") == 0) {
+        symlink(moved.c_str(), name.c_str());
+    } else {
+        const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out >= 0) {
+            static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+            realWrite(out, "other", 5);
+            close(out);
+        }
+    }
+    errno = saved;
+}
+
 } // namespace
 
 extern "C" {
@@ -97,6 +129,7 @@ int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
     logTemporary("fsync", fd);
+    swapLate(fd);
     struct stat status {};
     if (const int error = errorFrom("KELF_FAIL_FOLDER_SYNC"); error && fstat(fd, &status) == 0 &&
                                                               S_ISDIR(status.st_mode)) {

@@ -224,6 +224,8 @@ private slots:
     void insideAUserNamespace();
     void fileSwappedMeanwhileIsRefused_data();
     void fileSwappedMeanwhileIsRefused();
+    void fileSwappedLateIsNotReplaced_data();
+    void fileSwappedLateIsNotReplaced();
 
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
@@ -675,7 +677,7 @@ void PageWriterTest::folderIsSyncedAfterTheRename()
 
     const QStringList calls = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString folder = QFileInfo(dir_->path()).canonicalFilePath();
-    const QRegularExpression renameOfTarget(QStringLiteral(R"(rename\w*\(.*"seite\.wml"\) = 0$)"));
+    const QRegularExpression renameOfTarget(QStringLiteral(R"(rename\w*\(.*"seite\.wml"(, RENAME_\w+)?\) = 0$)"));
     const QRegularExpression fileSync(QStringLiteral(R"(f(data)?sync\(\d+<.*/\.kelf-[^/>]*>\) = 0$)"));
     const QRegularExpression folderSync(
         QStringLiteral(R"(fsync\(\d+<%1>\) = 0$)").arg(QRegularExpression::escape(folder)));
@@ -1015,6 +1017,45 @@ void PageWriterTest::fileSwappedMeanwhileIsRefused()
         QVERIFY(S_ISLNK(statusOf(path("seite.wml")).st_mode));
     else
         QCOMPARE(readFile(path("seite.wml")), QByteArray("other"));
+    QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
+#endif
+}
+
+void PageWriterTest::fileSwappedLateIsNotReplaced_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<QString>("reason");
+    const QString swapped = QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht.");
+    // While the new page is written and synced, another program moves the
+    // old file away and puts a link to it, or another file, in its place;
+    // or makes a file under the name of a file that did not exist.
+    QTest::newRow("for a link to it") << "link" << swapped;
+    QTest::newRow("for another file") << "file" << swapped;
+    QTest::newRow("a new file made meanwhile")
+        << "create" << "Unter diesem Namen hat währenddessen ein anderes Programm etwas angelegt.";
+}
+
+void PageWriterTest::fileSwappedLateIsNotReplaced()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to swap the file between two steps");
+#else
+    QFETCH(QString, swap);
+    QFETCH(QString, reason);
+    if (swap != QLatin1String("create"))
+        writeFile(path("seite.wml"), "the old page");
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
+                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", swap}, {"KELF_SWAP_NAME", path("seite.wml")}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    QCOMPARE(run.output, reason);
+    QCOMPARE(run.code, 1);
+    // Nothing replaced: what took the name is as the other program left it.
+    if (swap == QLatin1String("link"))
+        QVERIFY(S_ISLNK(statusOf(path("seite.wml")).st_mode));
+    else
+        QCOMPARE(readFile(path("seite.wml")), QByteArray("other"));
+    if (swap != QLatin1String("create"))
+        QCOMPARE(readFile(path("seite.wml.moved")), QByteArray("the old page"));
     QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
 #endif
 }

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +55,8 @@ QString unusablePathReason(const QString &path)
 // and group. So the POSIX steps are done by hand.
 namespace {
 
+const QString kCreatedMeanwhile =
+    QStringLiteral("Unter diesem Namen hat währenddessen ein anderes Programm etwas angelegt.");
 const QString kDanglingLink = QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
 
 // Under a file-size limit (RLIMIT_FSIZE) a write beyond it raises SIGXFSZ,
@@ -218,6 +221,49 @@ QString keepOwnerAndMode(int fd, const struct stat &old)
     return {};
 }
 
+// Puts the temporary file in the target's place, unless another program
+// has put something else there since the target was found: for an
+// existing target, the two names are exchanged in one step and what then
+// stands under the temporary name is checked to be the file found; if it
+// is not, the exchange is undone and nothing is replaced. A new target's
+// name must still be free. Where the system or the file system cannot
+// exchange names (before Linux 3.15, or on some network file systems),
+// the target is checked once more right before the rename, which leaves
+// only the moment between the check and the rename open.
+QString putInPlace(int folder, const QByteArray &temporaryName, const Target &target)
+{
+    const char *from = temporaryName.constData();
+    const char *to = target.name.constData();
+    const auto isTarget = [&](const char *name) {
+        struct stat now {};
+        return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
+               now.st_dev == target.device && now.st_ino == target.inode;
+    };
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    if (::renameat2(folder, from, folder, to, target.exists ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+        if (!target.exists)
+            return {};
+        if (isTarget(from)) {
+            ::unlinkat(folder, from, 0); // the old file, now under the temporary name
+            return {};
+        }
+        // Back as the other program left it; the caller removes the new file.
+        if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0)
+            return reasonForError(errno);
+        return kReplacedMeanwhile;
+    }
+    if (errno == EEXIST || (errno == ENOENT && target.exists))
+        return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return reasonForError(errno);
+#endif
+    if (target.exists ? !isTarget(to) : ::faccessat(folder, to, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+        return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
+    if (::renameat(folder, from, folder, to) != 0)
+        return reasonForError(errno);
+    return {};
+}
+
 WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
 {
     const Target target = locate(path);
@@ -245,9 +291,8 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
         why = reasonForError(errno);
     if (why.isEmpty() && temporary.close() != 0)
         why = reasonForError(errno);
-    if (why.isEmpty() &&
-        ::renameat(folder.get(), temporaryName.constData(), folder.get(), target.name.constData()) != 0)
-        why = reasonForError(errno);
+    if (why.isEmpty())
+        why = putInPlace(folder.get(), temporaryName, target);
     if (!why.isEmpty()) {
         ::unlinkat(folder.get(), temporaryName.constData(), 0);
         return {WriteOutcome::NotWritten, why};
