@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libxml2-dev
   # German boxes and file dialog, fonts of the expected widths
   qt6-translations-l10n fonts-dejavu-core fonts-liberation
+  # Qt's Wayland platform: GNOME and KDE sessions are Wayland sessions
+  qt6-wayland
 )
 if [ "${1:-}" != run ]; then
   packages+=(
@@ -24,6 +26,8 @@ if [ "${1:-}" != run ]; then
     lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
     strace
     x11-utils xdotool
+    # the window tests' Wayland runs
+    weston
     # the screen reader check: Orca with its speech server, on a session bus
     # and a window manager of its own
     orca speech-dispatcher at-spi2-core dbus-daemon openbox

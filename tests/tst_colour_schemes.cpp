@@ -157,7 +157,7 @@ void ColourSchemesTest::everyTextReads()
         QVERIFY(wap.help().window());
         QApplication::setPalette(darkScheme());
         wap.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&wap));
+        QVERIFY(test::waitForActive(&wap));
     }
     QStringList failures;
     auto check = [&failures](QWidget *control, const QString &state) {

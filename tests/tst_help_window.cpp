@@ -81,7 +81,12 @@ void HelpWindowTest::freshWindow()
     QCOMPARE(h.form->Text1()->text(), test::homeIndexPath());
     QCOMPARE(h.form->Text2()->text(), QString());
     QCOMPARE(h.form->focusWidget(), h.form->Command17());
-    QCOMPARE(h.form->geometry(), QRect(386, 97, 457, 412));
+    // On Wayland the compositor places every window: only the size holds.
+    const bool placedByProgram = !test::onWayland();
+    if (placedByProgram)
+        QCOMPARE(h.form->geometry(), QRect(386, 97, 457, 412));
+    else
+        QCOMPARE(h.form->size(), QSize(457, 412));
     QCOMPARE(h.form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::HighlightedText));
     QVERIFY(!h.form->button(Button::Command5)->font().underline());
     QCOMPARE(h.form->button(Button::Command13)->text(), QStringLiteral("S&chreiben"));
@@ -114,6 +119,8 @@ void HelpWindowTest::freshWindow()
     QTRY_COMPARE(pressed.size(), 2);
     QCOMPARE(h.helps(), QString());
     QVERIFY(h.main.dialogs.calls.isEmpty());
+    if (!placedByProgram)
+        QSKIP("Wayland: the compositor places the help window, so its fixed place is not checked");
 }
 
 void HelpWindowTest::geometry_data()
@@ -286,7 +293,7 @@ void HelpWindowTest::mockControlsDoNothing()
     for (Button b : kCommandButtons)
         QTest::mouseClick(h.form->button(b), Qt::LeftButton);
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     // Access keys click after a short animation: wait for each click to land.
     std::vector<std::unique_ptr<QSignalSpy>> accessClicks;
     for (Button b : kCommandButtons)
@@ -317,7 +324,7 @@ void HelpWindowTest::tabOrder()
     HelpWindow h;
     QVERIFY(h.open());
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     const QStringList expected{"Command16", "Command15", "Command14", "Command13", "Text1",    "Command12",
                                "Command11", "Command10", "Command9",  "Command8",  "Command7", "Command6",
                                "Command5",  "Command4",  "Command3",  "Command2",  "Command1", "Text2",
@@ -338,7 +345,7 @@ void HelpWindowTest::tabShowsTheHelpText()
     HelpWindow h;
     QVERIFY(h.open());
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     QString last;
     for (int i = 0; i < 19; ++i) {
         QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
@@ -365,18 +372,20 @@ void HelpWindowTest::tabShowsTheHelpText()
 // text that the pointer chose.
 void HelpWindowTest::focusBackWithTheWindowChangesNothing()
 {
+    if (test::onWayland())
+        QSKIP("Wayland: only the compositor activates a window, the program cannot switch between its two");
     HelpWindow h;
     QVERIFY(h.open());
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
     QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command16"));
     test::movePointer(h.form->button(Button::Command1));
     QTRY_COMPARE(h.helps(), kBold);
     h.main.wap->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.main.wap.get()));
+    QVERIFY(test::waitForActive(h.main.wap.get()));
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command16"));
     QCOMPARE(h.helps(), kBold);
 }
@@ -398,7 +407,7 @@ void HelpWindowTest::escapeCloses()
     HelpWindow h;
     QVERIFY(h.open());
     h.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.form));
+    QVERIFY(test::waitForActive(h.form));
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
     QPointer<Form1> form = h.form;

@@ -765,7 +765,7 @@ void OpenPageTest::startUpOpensTheGivenFile()
     const auto program = startProgram(*qApp, QStringLiteral("seite.wml"));
     QDir::setCurrent(before);
     QCOMPARE(boxes.texts, QStringList{});
-    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QVERIFY(test::waitForActive(&program->wap));
     QCOMPARE(shownPage(program->wap), describe(samplePage()));
     QCOMPARE(program->wap.Text1()->text(), shown(path));
     QTRY_COMPARE(QApplication::focusWidget(), program->wap.Display(0));
@@ -810,7 +810,7 @@ void OpenPageTest::startUpOpensANameThatIsNotUtf8()
     const auto program = startProgram(*qApp, line.page);
     QDir::setCurrent(before);
     QCOMPARE(boxes.texts, QStringList{});
-    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QVERIFY(test::waitForActive(&program->wap));
     QCOMPARE(shownPage(program->wap), describe(samplePage()));
     QCOMPARE(encodeFileName(program->wap.Text1()->text()), std::optional<QByteArray>(name));
 
@@ -924,7 +924,7 @@ void OpenPageTest::startUpWithANewFile()
     watchdog.stop();
     QDir::setCurrent(before);
     QCOMPARE(refusal, QString());
-    QVERIFY(QTest::qWaitForWindowActive(&program->wap));
+    QVERIFY(test::waitForActive(&program->wap));
     QVERIFY(program->wap.page().snapshot() == Page{});
     QCOMPARE(program->wap.Text1()->text(), shown(dir.filePath(QStringLiteral("neu.wml"))));
     QVERIFY(QFileInfo(program->wap.Text1()->text()).isAbsolute());

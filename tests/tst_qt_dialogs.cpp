@@ -180,7 +180,7 @@ void QtDialogsTest::closeQuestionHasNoAsItsDefault()
     Wap wap(dialogs);
     wap.show();
     wap.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&wap));
+    QVERIFY(test::waitForActive(&wap));
     test::type(QStringLiteral("Hallo"));
 
     // Enter takes the default, Nein: the page stays.
@@ -284,7 +284,7 @@ void QtDialogsTest::pageFullMessage()
     Wap wap(dialogs);
     wap.show();
     wap.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&wap));
+    QVERIFY(test::waitForActive(&wap));
     test::type(QStringLiteral("0123456789").repeated(4));
     QCOMPARE(QApplication::focusWidget(), wap.Display(4));
 

@@ -14,7 +14,10 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QXmlStreamReader>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -70,6 +73,16 @@ QString PrivateHome::usersHome()
 
 QString PrivateHome::path() const { return folder_.path(); }
 
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+bool waitForActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] {
+        const QWindow *handle = window->window()->windowHandle();
+        return handle && handle->isActive();
+    });
+}
+
 MainWindow::MainWindow() : wap(std::make_unique<Wap>(dialogs)) {}
 
 MainWindow::~MainWindow() = default;
@@ -78,7 +91,7 @@ bool MainWindow::showAndActivate()
 {
     wap->show();
     wap->activateWindow();
-    return QTest::qWaitForWindowActive(wap.get());
+    return waitForActive(wap.get());
 }
 
 Form1 *MainWindow::openHelp()
@@ -263,7 +276,17 @@ bool moveAndAwait(QWidget *widget, QPoint pos)
 {
     const QPoint global = widget->mapToGlobal(pos);
     MoveWatcher watcher;
-    QTest::mouseMove(widget, pos);
+    if (onWayland()) {
+        // The test's clicks went straight to the widgets, and QTest still
+        // counts the buttons of its double-clicks as held; the compositor
+        // knows none of them and moves the pointer with no button down.
+        QWindow *window = widget->window()->windowHandle();
+        const Qt::MouseButtons held = std::exchange(QTestPrivate::qtestMouseButtons, Qt::NoButton);
+        QTest::mouseMove(window, window->mapFromGlobal(global));
+        QTestPrivate::qtestMouseButtons = held;
+    } else {
+        QTest::mouseMove(widget, pos);
+    }
     if (QTest::qWaitFor([&] { return watcher.arrivedAt(global); }, 5000))
         return true;
     const QPoint now = QCursor::pos();

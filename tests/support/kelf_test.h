@@ -34,6 +34,16 @@ private:
     QTemporaryDir folder_;
 };
 
+// Whether the windows run on Wayland, where the compositor, not the program,
+// places windows, activates them and moves the pointer.
+bool onWayland();
+
+// Waits up to 5 s until window is the active window. On X and offscreen the
+// program's request activates it; on Wayland only the compositor does, as it
+// maps a new window (Qt's own qWaitForWindowActive only waits for the window
+// to show there).
+bool waitForActive(QWidget *window);
+
 // A main window answered by a script, shown and active.
 struct MainWindow {
     ScriptedDialogs dialogs;
@@ -102,8 +112,10 @@ void type(const QString &keys, QWidget *window = nullptr);
 
 // Moves the pointer over widget (to its centre unless pos is given) and
 // returns once every move it made has arrived as a mouse move event: at once
-// offscreen, through the X server on xcb. A move that does not arrive within
-// 5 s fails the test with the moves that came instead, and returns false.
+// offscreen, through the X server on xcb. On Wayland, where no program may
+// move the pointer, the window gets the move as the compositor sends it, in
+// the window's own coordinates. A move that does not arrive within 5 s fails
+// the test with the moves that came instead, and returns false.
 bool movePointer(QWidget *widget, QPoint pos = QPoint());
 
 // Whether a format command waits, as the user sees it: the pointer moves
