@@ -1024,6 +1024,13 @@ void PageReaderTest::readFailureHasAGermanReason()
     QVERIFY2(read.finished, "the probe did not end");
     QCOMPARE(read.output, QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten."));
     QCOMPARE(read.code, 1);
+    // As /proc/self/attr/current reads, and an error KELF has no sentence for.
+    const ShimRead invalid = readWithShim("KELF_FAIL_READ", QString::number(EINVAL));
+    QCOMPARE(invalid.output, QStringLiteral("Das System lässt diesen Zugriff auf die Datei nicht zu."));
+    const ShimRead unknown = readWithShim("KELF_FAIL_READ", QString::number(ENOTUNIQ));
+    QCOMPARE(unknown.output, QStringLiteral("Das System hat einen Fehler gemeldet, für den KELF keine Beschreibung "
+                                            "hat (Fehlernummer %1).")
+                                 .arg(ENOTUNIQ));
 #endif
 }
 

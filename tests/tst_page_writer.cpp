@@ -197,7 +197,7 @@ private slots:
 
     void reasonsAreGerman_data();
     void reasonsAreGerman();
-    void otherErrorsGiveTheSystemsText();
+    void otherErrorsGetAGermanSentenceWithTheirNumber();
     void longNamesAreReplaced_data();
     void longNamesAreReplaced();
     void nonRegularTargetsAreRefusedUnopened_data();
@@ -439,6 +439,11 @@ void PageWriterTest::reasonsAreGerman_data()
     QTest::newRow("EMFILE") << EMFILE << QStringLiteral("KELF hat zu viele Dateien gleichzeitig geöffnet.");
     QTest::newRow("ENFILE") << ENFILE << QStringLiteral("Im System sind zu viele Dateien gleichzeitig geöffnet.");
     QTest::newRow("EBUSY") << EBUSY << QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+    // Reading /proc/self/attr/current, /proc/self/clear_refs or
+    // /proc/self/pagemap says EINVAL.
+    QTest::newRow("EINVAL") << EINVAL << QStringLiteral("Das System lässt diesen Zugriff auf die Datei nicht zu.");
+    QTest::newRow("EAGAIN") << EAGAIN << QStringLiteral("Die Datei ist gerade gesperrt.");
+    QTest::newRow("ETIMEDOUT") << ETIMEDOUT << QStringLiteral("Die Verbindung zum Netzlaufwerk ist unterbrochen.");
 }
 
 void PageWriterTest::reasonsAreGerman()
@@ -448,10 +453,16 @@ void PageWriterTest::reasonsAreGerman()
     QCOMPARE(reasonForError(error), reason);
 }
 
-void PageWriterTest::otherErrorsGiveTheSystemsText()
+void PageWriterTest::otherErrorsGetAGermanSentenceWithTheirNumber()
 {
-    QCOMPARE(reasonForError(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
-    QVERIFY(!reasonForError(EXDEV).isEmpty());
+    // Never the system's text, which is English in most systems.
+    for (const int error : {EXDEV, ENOTUNIQ, 100000}) {
+        QCOMPARE(reasonForError(error),
+                 QStringLiteral("Das System hat einen Fehler gemeldet, für den KELF keine Beschreibung hat "
+                                "(Fehlernummer %1).")
+                     .arg(error));
+        QVERIFY(!reasonForError(error).contains(QString::fromLocal8Bit(std::strerror(error))));
+    }
 }
 
 void PageWriterTest::longNamesAreReplaced_data()

@@ -3,7 +3,6 @@
 #include "files/file_errors.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace kelf {
 
@@ -48,8 +47,32 @@ QString reasonForError(int error)
     case ETXTBSY:
 #endif
         return QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+    case EINVAL:
+        return QStringLiteral("Das System lässt diesen Zugriff auf die Datei nicht zu.");
+    case EAGAIN:
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return QStringLiteral("Die Datei ist gerade gesperrt.");
+    case ENOMEM:
+        return QStringLiteral("Dem System fehlt der Speicher dafür.");
+    case ENODEV:
+        return QStringLiteral("Das Gerät, auf dem die Datei liegt, ist nicht erreichbar.");
+#ifdef ESTALE
+    case ESTALE:
+        return QStringLiteral("Die Datei auf dem Netzlaufwerk gilt nicht mehr; sie wurde auf dem Server verändert.");
+#endif
+#ifdef ENOTCONN
+    case ENOTCONN:
+#endif
+    case ETIMEDOUT:
+        return QStringLiteral("Die Verbindung zum Netzlaufwerk ist unterbrochen.");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        // Never the system's own text: it is English in most systems and
+        // says what the system did, not what went wrong for the user.
+        return QStringLiteral("Das System hat einen Fehler gemeldet, für den KELF keine Beschreibung hat "
+                              "(Fehlernummer %1).")
+            .arg(error);
     }
 }
 

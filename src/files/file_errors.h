@@ -7,8 +7,8 @@
 namespace kelf {
 
 // Why a file step failed with the system error number error, in German, for
-// the writer and the reader alike; the system's own text only for errors
-// that neither expects.
+// the writer and the reader alike; an error that neither expects gets a
+// German sentence with its number, never the system's (English) text.
 QString reasonForError(int error);
 
 // The path names something that is neither a file nor a folder: a named
