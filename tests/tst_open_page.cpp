@@ -279,7 +279,7 @@ void OpenPageTest::refusedFileChangesNothing()
     QCOMPARE(w.dialogs.calls[0].title, QStringLiteral("KELF"));
     QCOMPARE(w.dialogs.calls[0].icon, ScriptedDialogs::Icon::Warning);
     QCOMPARE(w.dialogs.calls[0].text,
-             QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
+             QStringLiteral("Die Datei „") + shown(path) + QStringLiteral("“ kann KELF nicht anzeigen: ") + reason);
     QCOMPARE(shownPage(*w.wap), page);
     QCOMPARE(w.wap->Text1()->text(), QStringLiteral("/home/anna/eigene.wml"));
     QCOMPARE(folderState(dir.path()), before);
@@ -967,7 +967,7 @@ void OpenPageTest::commandLineFile()
     if (!taken) {
         QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 1);
         QCOMPARE(w.dialogs.calls[0].text,
-                 QStringLiteral("Die Datei ") + shown(path) + QStringLiteral(" kann KELF nicht anzeigen: ") + reason);
+                 QStringLiteral("Die Datei „") + shown(path) + QStringLiteral("“ kann KELF nicht anzeigen: ") + reason);
         QCOMPARE(w.wap->Text1()->text(), test::homeIndexPath());
         QCOMPARE(folderState(dir.path()), before);
         return;

@@ -143,6 +143,8 @@ private slots:
     void interruptedReadGoesOn();
     void writtenFileOpensAndStaysUnchanged();
     void refusalNamesTheFile();
+    void refusalShowsThePathAsAValue_data();
+    void refusalShowsThePathAsAValue();
 };
 
 void PageReaderTest::everyWrittenPageReadsBack_data()
@@ -1070,11 +1072,38 @@ void PageReaderTest::writtenFileOpensAndStaysUnchanged()
 void PageReaderTest::refusalNamesTheFile()
 {
     QCOMPARE(pageRefusal(QStringLiteral("/home/anna/seite.wml"), QStringLiteral("Zeile 3 hat mehr als 10 Zeichen.")),
-             QDir::toNativeSeparators(QStringLiteral("/home/anna/seite.wml")).prepend(QStringLiteral("Die Datei ")) +
-                 QStringLiteral(" kann KELF nicht anzeigen: Zeile 3 hat mehr als 10 Zeichen."));
+             QDir::toNativeSeparators(QStringLiteral("/home/anna/seite.wml")).prepend(QStringLiteral("Die Datei „")) +
+                 QStringLiteral("“ kann KELF nicht anzeigen: Zeile 3 hat mehr als 10 Zeichen."));
     // A path with a placeholder of its own stays as it is.
     QCOMPARE(pageRefusal(QStringLiteral("%1.wml"), QStringLiteral("Sie ist leer.")),
-             QStringLiteral("Die Datei %1.wml kann KELF nicht anzeigen: Sie ist leer."));
+             QStringLiteral("Die Datei „%1.wml“ kann KELF nicht anzeigen: Sie ist leer."));
+}
+
+void PageReaderTest::refusalShowsThePathAsAValue_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    // A name may come from anyone: no lines of its own in the message, no
+    // text turned round, nothing invisible.
+    QTest::newRow("a line end") << "/tmp/a\nDie Seite wurde geschrieben.\n.wml"
+                                << "/tmp/a\\nDie Seite wurde geschrieben.\\n.wml";
+    QTest::newRow("right-to-left override") << "/tmp/\u202Elmw.txt" << "/tmp/\\u202Elmw.txt";
+    QTest::newRow("a tab and a line separator") << "/tmp/a\tb\u2028c.wml" << "/tmp/a\\tb\\u2028c.wml";
+    QTest::newRow("a byte that is not UTF-8") << QStringLiteral("/tmp/gr") + QChar(0xDCFC) + QChar(0xDCDF) + QStringLiteral("e.wml") << "/tmp/gr\\xFC\\xDFe.wml";
+    const QString longPath = QStringLiteral("/tmp") + QStringLiteral("/ordner-mit-langem-namen").repeated(20) +
+                             QStringLiteral("/seite.wml");
+    QTest::newRow("a long path stays whole") << longPath << longPath;
+    QTest::newRow("umlauts stay") << "/tmp/Grüße.wml" << "/tmp/Grüße.wml";
+}
+
+void PageReaderTest::refusalShowsThePathAsAValue()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    const QString reason = QStringLiteral("Sie ist nicht vorhanden.");
+    QCOMPARE(pageRefusal(path, reason), QStringLiteral("Die Datei „") + QDir::toNativeSeparators(shown) +
+                                            QStringLiteral("“ kann KELF nicht anzeigen: ") + reason);
+    QCOMPARE(openPageFile(path).reason, reason);
 }
 
 KELF_TEST_MAIN(PageReaderTest)

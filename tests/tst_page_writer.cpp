@@ -230,6 +230,8 @@ private slots:
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
     void failureIsReportedAndNothingChanges();
+    void warningShowsThePathAsAValue_data();
+    void warningShowsThePathAsAValue();
     void pastedNulInThePathIsRefused();
 
 private:
@@ -740,7 +742,7 @@ void PageWriterTest::folderSyncFailureHasItsOwnWarning()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den "
                                       "Datenträger geschrieben werden:"));
-    QCOMPARE(lines[1], path("seite.wml"));
+    QCOMPARE(lines[1], QStringLiteral("„%1“").arg(path("seite.wml")));
     QCOMPARE(lines[2], reasonForError(error));
     QCOMPARE(lines[3], QStringLiteral("Fällt jetzt der Strom aus oder stürzt das System ab, kann die Datei wieder "
                                       "die alte Fassung enthalten."));
@@ -1133,11 +1135,43 @@ void PageWriterTest::failureIsReportedAndNothingChanges()
     const QStringList parts = message.text.split(QLatin1Char('\n'));
     QCOMPARE(parts.size(), 3);
     QCOMPARE(parts[0], QStringLiteral("Die Datei konnte nicht geschrieben werden:"));
-    QCOMPARE(parts[1], bad);
+    QCOMPARE(parts[1], QStringLiteral("„%1“").arg(bad));
     QCOMPARE(parts[2], QStringLiteral("Ein Ordner im Pfad existiert nicht."));
     QCOMPARE(w.wap->Text1()->text(), bad);
     QCOMPARE(w.wap->Display(0)->text(), QStringLiteral("bleibt"));
     QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+void PageWriterTest::warningShowsThePathAsAValue_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder, unless empty
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");
+    // The empty path is visibly empty; a name with a line end or a
+    // right-to-left override writes no lines of its own and turns nothing.
+    QTest::newRow("empty") << QString() << QString() << "Es ist kein Dateiname angegeben.";
+    QTest::newRow("a line end") << "fehlt\nDie Seite wurde geschrieben./a.wml"
+                                << "fehlt\\nDie Seite wurde geschrieben./a.wml" << "Ein Ordner im Pfad existiert nicht.";
+    QTest::newRow("right-to-left override") << "fehlt/\u202Elmw.txt" << "fehlt/\\u202Elmw.txt"
+                                            << "Ein Ordner im Pfad existiert nicht.";
+}
+
+void PageWriterTest::warningShowsThePathAsAValue()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QTest::keyClicks(w.wap->Display(0), QStringLiteral("Seite"));
+    const QString typed = name.isEmpty() ? QString() : path(name);
+    w.wap->Text1()->setText(typed);
+    w.dialogs.answers = {true};
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+    QCOMPARE(w.dialogs.calls.size(), 2);
+    QCOMPARE(w.dialogs.calls[1].text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n„") +
+                                          (name.isEmpty() ? QString() : path(shown)) + QStringLiteral("“\n") + reason);
+    QCOMPARE(w.wap->Text1()->text(), typed);
 }
 
 void PageWriterTest::pastedNulInThePathIsRefused()
@@ -1159,8 +1193,8 @@ void PageWriterTest::pastedNulInThePathIsRefused()
     const auto &message = w.dialogs.calls[1];
     QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
     QCOMPARE(message.icon, Dialogs::Icon::Warning);
-    QCOMPARE(message.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + pasted +
-                               QStringLiteral("\nDer Pfad enthält ein Nullzeichen; so kann keine Datei heißen."));
+    QCOMPARE(message.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n„") + path("seite") +
+                               QStringLiteral("\\x00.wml“\nDer Pfad enthält ein Nullzeichen; so kann keine Datei heißen."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
     QVERIFY(!QFileInfo::exists(path("seite")));
     QCOMPARE(w.wap->Text1()->text(), pasted);

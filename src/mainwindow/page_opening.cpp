@@ -3,6 +3,7 @@
 #include "mainwindow/page_opening.h"
 
 #include "files/bounded_read.h"
+#include "wml/quoting.h"
 
 #include <QDir>
 
@@ -18,7 +19,10 @@ PageReading openPageFile(const QString &path)
 
 QString pageRefusal(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Die Datei %1 kann KELF nicht anzeigen: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Die Datei %1 kann KELF nicht anzeigen: %2")
+        .arg(shownPath(QDir::toNativeSeparators(path)), reason);
 }
+
+QString shownPath(const QString &path) { return QStringLiteral("„%1“").arg(quotedWhole(path)); }
 
 } // namespace kelf

@@ -4,6 +4,7 @@
 
 #include "faces/texts.h"
 #include "files/safe_replace.h"
+#include "mainwindow/page_opening.h"
 #include "toolkit/dialogs.h"
 #include "wml/page_document.h"
 
@@ -21,10 +22,10 @@ bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, con
     case WriteOutcome::Written:
         return true;
     case WriteOutcome::FolderNotSynced:
-        message = QStringList{kWrittenFolderNotSynced, path, result.reason, kFolderNotSyncedMeaning};
+        message = QStringList{kWrittenFolderNotSynced, shownPath(path), result.reason, kFolderNotSyncedMeaning};
         break;
     case WriteOutcome::NotWritten:
-        message = QStringList{kWriteFailed, path, result.reason};
+        message = QStringList{kWriteFailed, shownPath(path), result.reason};
         break;
     }
     dialogs.showMessage(parent, message.join(QLatin1Char('\n')), kApplicationTitle, Dialogs::Icon::Warning);

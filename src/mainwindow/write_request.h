@@ -15,7 +15,7 @@ class Dialogs;
 // The write button: asks first, then writes the page to path. A written
 // page is not announced; a page not written, or written with its folder
 // not on disk, is reported in a warning whose headline says which, above
-// path and reason. True when the page is in the file.
+// the path (as shownPath shows it) and reason. True when the page is in the file.
 bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path);
 
 inline const QString kWriteQuestion = QStringLiteral(

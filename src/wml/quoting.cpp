@@ -29,6 +29,8 @@ QString hex(char32_t c, int digits) { return QString::number(uint(c), 16).toUppe
 
 QString visible(char32_t c)
 {
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        return QStringLiteral("\\x") + hex(c - 0xDC00, 2);
     switch (c) {
     case '\n': return QStringLiteral("\\n");
     case '\r': return QStringLiteral("\\r");
@@ -44,16 +46,23 @@ QString visible(char32_t c)
     return QStringLiteral("\\U") + hex(c, 8);
 }
 
+QStringList visiblePieces(QStringView value)
+{
+    QStringList pieces;
+    forEachCodePoint(value, [&](char32_t c) { pieces << visible(c); });
+    return pieces;
+}
+
 } // namespace
+
+QString quotedWhole(QStringView value) { return visiblePieces(value).join(QString()); }
 
 QString quoted(QStringView value)
 {
-    QStringList pieces;
+    const QStringList pieces = visiblePieces(value);
     qsizetype length = 0;
-    forEachCodePoint(value, [&](char32_t c) {
-        pieces << visible(c);
-        length += pieces.last().size();
-    });
+    for (const QString &piece : pieces)
+        length += piece.size();
     if (length <= kQuoteLimit)
         return pieces.join(QString());
     // Cut between pieces, with room for the ellipsis.

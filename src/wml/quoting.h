@@ -15,4 +15,9 @@ namespace kelf {
 constexpr qsizetype kQuoteLimit = 40;
 QString quoted(QStringView value);
 
+// The same escapes for a value the user must read in full, such as a path:
+// nothing is cut. A byte of a file name that is not UTF-8, which the name
+// carries as U+DC80..U+DCFF (decodeFileName), shows as the byte ("\xFC").
+QString quotedWhole(QStringView value);
+
 } // namespace kelf
