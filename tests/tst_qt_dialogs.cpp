@@ -235,8 +235,8 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
     QCOMPARE(question.defaultButton, QStringLiteral("Ja"));
 
     QCOMPARE(failure.title, QStringLiteral("KELF"));
-    QCOMPARE(failure.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n") + bad +
-                               QStringLiteral("\nEin Ordner im Pfad existiert nicht."));
+    QCOMPARE(failure.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n„") + bad +
+                               QStringLiteral("“\nEin Ordner im Pfad existiert nicht."));
     QCOMPARE(failure.icon, QMessageBox::Warning);
     QCOMPARE(failure.buttons, QStringList{"OK"});
 }
