@@ -153,6 +153,7 @@ private slots:
     void foreignDecksAsTheGatewaySeesThem();
     void wellFormedAsXmllintSees_data();
     void wellFormedAsXmllintSees();
+    void nulAfterTheRootIsRefusedThoughXmllintLetsItPass();
 };
 
 void GatewayPeersTest::roundTrip_data()
@@ -309,6 +310,9 @@ void GatewayPeersTest::wellFormedAsXmllintSees_data()
     QTest::newRow("an undeclared entity without a DTD") << QByteArray("<wml>&nbsp;</wml>") << false;
     QTest::newRow("a control character by reference") << QByteArray("<wml>&#1;</wml>") << false;
     QTest::newRow("a raw ampersand, as the earlier version wrote") << QByteArray("<wml>Q&A</wml>") << false;
+    QTest::newRow("an empty internal subset") << QByteArray("<!DOCTYPE wml [ ]>") + card << true;
+    QTest::newRow("a public identifier with two blanks")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD  WML 1.1//EN\" \"x\">") + card << true;
 }
 
 // KELF refuses as not well-formed exactly what xmllint refuses (and does
@@ -329,6 +333,25 @@ void GatewayPeersTest::wellFormedAsXmllintSees()
     QCOMPARE(p.exitCode() == 0, wellFormed);
     const PageReading reading = readPage(file);
     QCOMPARE(reading.reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")), !wellFormed);
+}
+
+// The one file where KELF and xmllint part on purpose: a NUL byte after
+// the root element. XML allows no NUL anywhere; xmllint, reading a file,
+// takes it for the file's end.
+void GatewayPeersTest::nulAfterTheRootIsRefusedThoughXmllintLetsItPass()
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+    const QByteArray file("<wml><card><p>a</p></card></wml>\n\0\n", 36);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    test::writeFile(path, file);
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(readPage(file).reason, QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei)."));
 }
 
 KELF_TEST_MAIN(GatewayPeersTest)

@@ -245,6 +245,20 @@ void PageReaderTest::otherDecks_data()
                                                        << makePage({{"eins", false, false, true},
                                                                     {"zwei", false, false, true},
                                                                     {"drei"}});
+    // XML compares public identifiers with each run of white space as one
+    // blank; an internal subset that declares nothing changes nothing.
+    QTest::newRow("a public identifier with two blanks and a line end")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD  WML\n1.1//EN\" "
+                      "\"http://www.wapforum.org/DTD/wml_1.1.xml\"><wml><card><p>a</p></card></wml>")
+        << makePage({{"a"}});
+    QTest::newRow("an empty internal subset")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                      "\"http://www.wapforum.org/DTD/wml_1.1.xml\" [ ]><wml><card><p>a</p></card></wml>")
+        << makePage({{"a"}});
+    QTest::newRow("an internal subset of blanks and a comment")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"x\" [\n  <!-- ] <!ENTITY x \"y\"> -->\n]>"
+                      "<wml><card><p>a</p></card></wml>")
+        << makePage({{"a"}});
     // Many "=" that are no attributes: in text, comments, sections, values.
     QTest::newRow("many = that are no attributes")
         << deck("<!-- <p a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10 k=11 l=12 m=13> -->\n"
@@ -462,6 +476,15 @@ void PageReaderTest::refusals_data()
                       "\"http://www.wapforum.org/DTD/wml_1.1.xml\" [\n<!ENTITY x \"XX\">\n]>\n"
                       "<wml><card><p>ab&x;cd</p></card></wml>")
         << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
+    QTest::newRow("a comment, then an entity, in the internal subset")
+        << QByteArray("<!DOCTYPE wml [<!-- x --><!ENTITY x \"XX\">]><wml><card><p>a</p></card></wml>")
+        << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
+    QTest::newRow("a processing instruction in the internal subset")
+        << QByteArray("<!DOCTYPE wml [ <?kelf x?> ]><wml><card><p>a</p></card></wml>")
+        << "Sie enthält eine Verarbeitungsanweisung, die KELF nicht übernehmen kann.";
+    QTest::newRow("a public identifier with another word")
+        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.2//EN\" \"x\"><wml><card/></wml>")
+        << "Sie ist keine WML-1.1-Seite.";
     QTest::newRow("an attribute default of its own")
         << QByteArray("<!DOCTYPE wml [<!ATTLIST p align CDATA \"center\">]><wml><card><p>x</p></card></wml>")
         << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";

@@ -38,23 +38,43 @@ int formatBit(QStringView name)
 // XML's blanks; a phone folds these, and only these.
 bool isXmlBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// A document type declaration that carries declarations of its own (an
-// internal subset): its entities and attribute defaults would change what
-// the page says, and KELF cannot write them back.
-bool hasInternalSubset(QStringView doctype)
+// What a document type declaration's internal subset holds besides blanks
+// and comments: declarations of its own, whose entities and attribute
+// defaults would change what the page says and which KELF cannot write
+// back; a processing instruction; or nothing, as in "[ ]", which changes
+// nothing.
+enum class Subset { Empty, Declarations, Instruction };
+
+Subset internalSubset(QStringView doctype)
 {
     QChar quote;
-    for (const QChar c : doctype) {
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < doctype.size() && open < 0; ++i) {
+        const QChar c = doctype[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u'[') {
-            return true;
+            open = i + 1;
         }
     }
-    return false;
+    if (open < 0)
+        return Subset::Empty;
+    QStringView rest = doctype.mid(open);
+    rest = rest.left(std::max<qsizetype>(0, rest.lastIndexOf(u']')));
+    for (;;) {
+        rest = rest.trimmed();
+        if (rest.isEmpty())
+            return Subset::Empty;
+        if (!rest.startsWith(u"<!--"))
+            return rest.startsWith(u"<?") ? Subset::Instruction : Subset::Declarations;
+        const qsizetype end = rest.indexOf(u"-->", 4);
+        if (end < 0)
+            return Subset::Declarations;
+        rest = rest.mid(end + 3);
+    }
 }
 
 // The reader leaves an undeclared entity in an attribute's value as it
@@ -222,12 +242,21 @@ private:
         doctypeSeen_ = true;
         if (xml_.dtdName() != QLatin1String("wml"))
             return fail(reasons::notWml());
-        if (hasInternalSubset(xml_.text()))
+        switch (internalSubset(xml_.text())) {
+        case Subset::Empty:
+            break;
+        case Subset::Declarations:
             return fail(reasons::ownDeclarations());
-        // The public identifier names WML 1.1; without one, the system
-        // identifier must be the standard's own.
-        const bool wml11 = xml_.dtdPublicId().isEmpty() ? xml_.dtdSystemId() == QLatin1String(wml::kSystemId)
-                                                        : xml_.dtdPublicId() == QLatin1String(wml::kPublicId);
+        case Subset::Instruction:
+            return fail(reasons::processingInstruction());
+        }
+        // The public identifier names WML 1.1, compared as XML compares
+        // them: each run of blanks and line ends as one blank, none at the
+        // ends. Without one, the system identifier must be the standard's
+        // own.
+        const bool wml11 = xml_.dtdPublicId().isEmpty()
+                               ? xml_.dtdSystemId() == QLatin1String(wml::kSystemId)
+                               : xml_.dtdPublicId().toString().simplified() == QLatin1String(wml::kPublicId);
         if (!wml11)
             fail(reasons::notWml11());
     }
