@@ -210,13 +210,14 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 2 "$kelf" || status=$?
 [ "$status" -eq 124 ] || fail "the unpacked program ended with $status"
 
-# A mistaken command line ends at once with status 2 and the usage line;
-# Qt's own options are taken first.
+# A mistaken command line ends at once with status 2, naming the mistake
+# and where help is; Qt's own options are taken first.
 for args in "a.wml b.wml" "--foo" "-style fusion --foo"; do
   status=0
   # shellcheck disable=SC2086 # the words are the arguments
   QT_QPA_PLATFORM=offscreen timeout 20 "$kelf" $args 2>"$work/stderr" || status=$?
-  if [ "$status" -ne 2 ] || ! grep -qx 'Aufruf: kelf \[DATEI\]' "$work/stderr"; then
+  if [ "$status" -ne 2 ] || ! head -n 1 "$work/stderr" | grep -q '^kelf: ' ||
+    ! grep -qx '„kelf --help“ zeigt mehr.' "$work/stderr"; then
     fail "kelf $args ended with $status and said: $(cat "$work/stderr")"
   fi
 done

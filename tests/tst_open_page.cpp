@@ -993,14 +993,24 @@ void OpenPageTest::programRefusesAMistakenCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("display");
+    QTest::addColumn<QString>("mistake"); // the first line on stderr
+    const QString second = QStringLiteral("kelf: nur eine DATEI lässt sich öffnen, „%1“ ist die zweite");
+    const QString unknown = QStringLiteral("kelf: unbekannte Option „%1“");
     for (const bool display : {true, false}) {
         const QByteArray where = display ? "offscreen: " : "no display: ";
-        QTest::newRow(where + "two paths") << QStringList{"a.wml", "b.wml"} << display;
-        QTest::newRow(where + "an option of its own") << QStringList{"--foo"} << display;
+        QTest::newRow(where + "two paths") << QStringList{"a.wml", "b.wml"} << display << second.arg("b.wml");
+        QTest::newRow(where + "three paths") << QStringList{"a", "b", "c"} << display << second.arg("b");
+        QTest::newRow(where + "an option of its own") << QStringList{"--bogus"} << display << unknown.arg("--bogus");
         // Qt takes its own options; what is left is still checked.
         QTest::newRow(where + "Qt's options, then two paths")
-            << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"} << display;
-        QTest::newRow(where + "Qt's option, then an unknown one") << QStringList{"-style", "fusion", "--foo"} << display;
+            << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"} << display << second.arg("b");
+        QTest::newRow(where + "Qt's option, then an unknown one")
+            << QStringList{"-style", "fusion", "--foo"} << display << unknown.arg("--foo");
+        QTest::newRow(where + "the first mistake is named") << QStringList{"-x", "a", "b"} << display << unknown.arg("-x");
+        QTest::newRow(where + "a Qt option without its value")
+            << QStringList{"seite.wml", "-style"} << display << "kelf: der Option „-style“ fehlt ihr Wert";
+        QTest::newRow(where + "a line end in the option")
+            << QStringList{"--a\nb"} << display << "kelf: unbekannte Option „--a\\nb“";
     }
 }
 
@@ -1008,10 +1018,11 @@ void OpenPageTest::programRefusesAMistakenCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, display);
+    QFETCH(QString, mistake);
     const ProgramRun run = runProgram(arguments, display);
     QVERIFY2(run.finished, "the program did not end");
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.err, QStringLiteral("Aufruf: kelf [DATEI]\n"));
+    QCOMPARE(run.err, mistake + QStringLiteral("\n„kelf --help“ zeigt mehr.\n"));
     QCOMPARE(run.out, QString());
 }
 

@@ -425,7 +425,8 @@ void QtDialogsTest::fileDialog()
     wap.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wap));
 
-    // First opening: the root folder, the wildcard name, the single filter.
+    // First opening: the folder of the path box's first path (the home; C:\
+    // on Windows), the wildcard name, the single filter.
     DialogSeen first;
     whenModalOpens([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -442,7 +443,12 @@ void QtDialogsTest::fileDialog()
     });
     QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QCOMPARE(first.title, QStringLiteral("Date zum schreiben öffnen..."));
-    QCOMPARE(first.directory, QDir(QDir::rootPath()).absolutePath());
+    QCOMPARE(first.directory, QFileInfo(test::homeIndexPath()).absolutePath());
+#ifdef Q_OS_WIN
+    QCOMPARE(first.directory, QStringLiteral("C:/"));
+#else
+    QCOMPARE(first.directory, QDir::homePath());
+#endif
     QCOMPARE(first.filters, QStringList{"Wap-Dateien (*.wml)"});
     QCOMPARE(first.suffix, QStringLiteral("wml"));
     QCOMPARE(first.mode, QFileDialog::AnyFile);

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     case kelf::CommandLine::Action::Version:
         return print(stdout, kelf::versionText(), 0);
     case kelf::CommandLine::Action::Mistake:
-        return print(stderr, kelf::kUsage, kelf::kUsageExitCode);
+        return print(stderr, kelf::mistakeText(line), kelf::kUsageExitCode);
     case kelf::CommandLine::Action::Start:
         break;
     }

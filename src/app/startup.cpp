@@ -5,6 +5,7 @@
 #include "app/german.h"
 #include "toolkit/form.h"
 #include "files/file_names.h"
+#include "wml/quoting.h"
 
 #include <QApplication>
 
@@ -77,7 +78,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine line;
     bool optionsEnd = false;
-    bool mistaken = false;
+    QString mistake; // the first one
+    const auto mistaken = [&](const char *pattern, const QString &argument) {
+        if (mistake.isEmpty())
+            mistake = QStringLiteral("kelf: ") + QString::fromUtf8(pattern).arg(quotedWhole(argument));
+    };
     int paths = 0;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -92,20 +97,25 @@ CommandLine parseCommandLine(const QStringList &arguments)
             if (argument == QLatin1String("-V") || argument == QLatin1String("--version"))
                 return {CommandLine::Action::Version, {}};
             const int length = argument.size() > 1 ? qtOptionLength(arguments, i) : 0;
-            if (length == 0)
-                mistaken = true;
-            else
+            if (length > 0)
                 i += length - 1;
+            else if (argument.size() > 1 && i + 1 == arguments.size() &&
+                     isAmong(optionName(argument), std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue)))
+                mistaken("der Option „%1“ fehlt ihr Wert", argument);
+            else
+                mistaken("unbekannte Option „%1“", argument);
             continue;
         }
         if (++paths > 1)
-            mistaken = true;
+            mistaken("nur eine DATEI lässt sich öffnen, „%1“ ist die zweite", argument);
         line.page = argument;
     }
-    if (mistaken)
-        return {CommandLine::Action::Mistake, {}};
+    if (!mistake.isEmpty())
+        return {CommandLine::Action::Mistake, {}, mistake};
     return line;
 }
+
+QString mistakeText(const CommandLine &line) { return line.mistake + QLatin1Char('\n') + kMoreHelp; }
 
 QStringList programArguments(int argc, char *argv[])
 {

@@ -30,7 +30,8 @@ struct Program {
 struct CommandLine {
     enum class Action { Start, Help, Version, Mistake };
     Action action = Action::Start;
-    QString page; // empty: start with an empty page
+    QString page;    // empty: start with an empty page
+    QString mistake; // for Mistake: what was wrong, as mistakeText says it
 };
 CommandLine parseCommandLine(const QStringList &arguments);
 
@@ -39,9 +40,15 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // own file, not one with U+FFFD in its place.
 QStringList programArguments(int argc, char *argv[]);
 
-// Printed on stderr for a mistaken command line; the program then ends
-// with kUsageExitCode.
+// The usage line, which --help prints first.
 inline const QString kUsage = QStringLiteral("Aufruf: kelf [DATEI]");
+
+// Printed on stderr for a mistaken command line, as GNU programs say it:
+// the first thing that was wrong, with the argument quoted and its control
+// characters visible, and where help is. The program then ends with
+// kUsageExitCode.
+QString mistakeText(const CommandLine &line);
+inline const QString kMoreHelp = QStringLiteral("„kelf --help“ zeigt mehr.");
 constexpr int kUsageExitCode = 2;
 
 // What --help prints on stdout: the usage line, what KELF does and what

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "mainwindow/output_file_choice.h"
 
+#include "faces/texts.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace kelf {
@@ -15,7 +18,9 @@ FileDialogRequest OutputFileChoice::request() const
     r.filterPattern = QStringLiteral("*.wml");
     r.defaultSuffix = QStringLiteral("wml");
     r.fileName = fileName;
-    r.startFolder = QDir::rootPath();
+    // The folder of the path box's first path, as the platform would pick:
+    // the home folder, or C:\ on Windows.
+    r.startFolder = QFileInfo(defaultPath()).absolutePath();
     return r;
 }
 
