@@ -10,7 +10,7 @@
 # Elsewhere (Windows, a plain cmake call) the build stays as CMake makes it.
 #   kelf_build_flags SOURCE BUILD
 kelf_build_flags() {
-  local source=$1 build=$2 cxx=${CXX:-c++}
+  local source=$1 build=$2
   kelf_flags=()
   command -v dpkg-buildflags >/dev/null || return 0
   local cppflags cxxflags ldflags flag
@@ -18,13 +18,8 @@ kelf_build_flags() {
   cppflags=$(cd "$source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
   cxxflags=$(cd "$source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
   ldflags=$(cd "$source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
-  # Newer dpkg adds these itself; older compilers lack one or the other.
-  for flag in -fstack-clash-protection -fcf-protection -mbranch-protection=standard; do
-    case " $cxxflags " in *" $flag "*) continue ;; esac
-    if echo 'int main() { return 0; }' | "$cxx" -x c++ -Werror "$flag" -o /dev/null - 2>/dev/null; then
-      cxxflags+=" $flag"
-    fi
-  done
+  flag=$(kelf_more_hardening "$cxxflags")
+  cxxflags+=${flag:+ $flag}
   # The build folder last: where it lies inside the source, its longer
   # match must win, and GCC takes the last map that matches.
   cxxflags+=" -ffile-prefix-map=$source=. -ffile-prefix-map=$build=."
@@ -32,6 +27,21 @@ kelf_build_flags() {
     "-DCMAKE_CXX_FLAGS=$cppflags $cxxflags${CXXFLAGS:+ $CXXFLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=$ldflags${LDFLAGS:+ $LDFLAGS}"
   )
+}
+
+# The stack-clash and control-flow protection that dpkg-buildflags leaves
+# out and the compiler ($CXX, else c++) takes: newer dpkg adds them itself,
+# older compilers lack one or the other. debian/rules appends them too.
+#   kelf_more_hardening CXXFLAGS
+kelf_more_hardening() {
+  local cxxflags=$1 cxx=${CXX:-c++} flag more=()
+  for flag in -fstack-clash-protection -fcf-protection -mbranch-protection=standard; do
+    case " $cxxflags " in *" $flag "*) continue ;; esac
+    if echo 'int main() { return 0; }' | "$cxx" -x c++ -Werror "$flag" -o /dev/null - 2>/dev/null; then
+      more+=("$flag")
+    fi
+  done
+  echo "${more[*]}"
 }
 
 # The time a package's files carry: SOURCE_DATE_EPOCH when it is set, else
@@ -45,6 +55,6 @@ kelf_source_date_epoch() {
   elif git -C "$source" rev-parse --verify -q HEAD >/dev/null 2>&1; then
     git -C "$source" log -1 --format=%ct
   else
-    dpkg-parsechangelog -l "$source/packaging/changelog" -S Timestamp
+    dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp
   fi
 }

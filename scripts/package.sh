@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: The KELF developers
-# Sets up and makes KELF's Debian package, build/kelf_VERSION_ARCH.deb.
-# It builds only what goes into the package (no tests, no benchmarks), in
-# a folder of its own, build/package; with Debian's hardening flags and the
-# time of the last commit, so that the same commit gives the same package
-# in any folder at any time (scripts/reproducible.sh checks this).
+# Makes KELF's Debian packages the way Debian builds its own:
+# dpkg-buildpackage -us -uc, source and binary, in a copy of the files under
+# version control (as they are in the work tree), FOLDER/kelf-VERSION.
+# FOLDER (build/debian unless named) then holds the source package (.dsc and
+# .tar.xz), kelf_VERSION_ARCH.deb, its debug symbols (kelf-dbgsym_….deb),
+# the .buildinfo and the .changes. The build runs the build-time tests
+# unless DEB_BUILD_OPTIONS holds nocheck; DEB_BUILD_OPTIONS and
+# DEB_BUILD_PROFILES go through. --no-setup leaves out scripts/setup.sh
+# (the test suite has run it).
+#   scripts/package.sh [--no-setup] [FOLDER]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-# The archive takes the modes of the files as they are made, as
-# dpkg-buildpackage too knows.
-umask 022
-scripts/setup.sh
-source scripts/flags.sh
-out=build/package
-kelf_build_flags "$PWD" "$PWD/$out"
-SOURCE_DATE_EPOCH=$(kelf_source_date_epoch "$PWD")
-export SOURCE_DATE_EPOCH
-generator=()
-[ -f "$out/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S . -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELF_BUILD_TESTS=OFF -DKELF_BUILD_BENCH=OFF "${kelf_flags[@]}" >/dev/null
-cmake --build "$out" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-rm -f "$out"/kelf_*.deb
-(cd "$out" && cpack -G DEB >/dev/null)
-cp "$out"/kelf_*.deb build/
-ls build/kelf_*.deb
+top=$(cd "$(dirname "$0")/.." && pwd)
+setup=yes
+if [ "${1:-}" = --no-setup ]; then
+  setup=no
+  shift
+fi
+out=$(realpath -m "${1:-$top/build/debian}")
+[ "$setup" = no ] || "$top/scripts/setup.sh"
+
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+tree=$out/kelf-$version
+rm -rf "$tree"
+rm -f "$out"/kelf_* "$out"/kelf-dbgsym_*
+mkdir -p "$tree"
+if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$top" && git ls-files -z | while IFS= read -r -d '' file; do
+    [ -e "$file" ] && printf '%s\0' "$file"
+  done | xargs -0 cp -P --parents -t "$tree")
+else
+  tar -C "$top" --exclude=./build --exclude=./build-fuzz -c . | tar -C "$tree" -x
+fi
+# The source package takes the files' modes: those of a clone made under
+# any umask become the usual ones.
+chmod -R u+rw,go=rX "$tree"
+
+(cd "$tree" && dpkg-buildpackage -us -uc -J"${CMAKE_BUILD_PARALLEL_LEVEL:-auto}")
+rm -rf "$tree"
+ls "$out"/kelf_* "$out"/kelf-dbgsym_*

@@ -22,7 +22,7 @@ if [ "${1:-}" != run ]; then
     make
     libbenchmark-dev
     libwbxml2-utils libxml2-utils xvfb xauth
-    dpkg-dev file devscripts
+    build-essential debhelper dpkg-dev file devscripts autopkgtest
     lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
     strace
     x11-utils xdotool

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: The KELF developers
-# Makes the Debian package from a finished build and checks it as a
-# distribution would: lintian finds no error and no warning and no hardening
-# tag; the program is hardened; the package's times are those of the source
-# and no build folder is left in it (the cheap half of a reproducible build;
-# scripts/reproducible.sh builds twice); software centres keep it with its
-# icon; the AppStream data, the desktop entry and the manual pages are
-# clean; the version is the project's everywhere; the unpacked program
-# starts and keeps running, refuses a mistaken command line, and opens a
-# page given on it.
+# Makes the Debian source and binary packages as Debian does
+# (scripts/package.sh: dpkg-buildpackage, without the build-time tests,
+# which the suite runs anyway) and checks them as a distribution would:
+# lintian on the .changes finds no error and no warning, and no info or
+# pedantic tag but those the packaging document explains; the program is
+# hardened; the package's times are the changelog's and no build folder is
+# left in it nor in its debug symbols (the cheap half of a reproducible
+# build; scripts/reproducible.sh builds twice); software centres keep it
+# with its icon; the AppStream data, the desktop entry and the manual pages
+# are clean; the version is the project's everywhere; the unpacked program
+# passes the package's own tests (debian/tests), and autopkgtest runs them
+# on the installed package where it can.
 # A check whose tool is missing is left out and named; the test then ends
 # with 77, which CTest shows as skipped.
+#   package_check.sh BUILD
 set -euo pipefail
 build=$1
 app_id=org.example.kelf
 here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,29 +34,68 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+skip() {
+  echo "skipped: not installed: $*"
+  exit 77
+}
 # Fails when a checker printed anything but hints and infos.
 clean() {
   local what=$1 output=$2
   [ -n "$output" ] && printf '%s\n' "$output"
-  if grep -vE '^(I: |N: |.*: hint: |✔ Validation was successful)' <<<"$output" | grep -q .; then
+  if grep -vE '^(I: |N: |.*: hint: )' <<<"$output" | grep -q .; then
     fail "$what is not clean"
   fi
   return 0
 }
+# Judges a checker by its exit status, whatever its locale makes of its
+# words and symbols, and shows what it said.
+passes() {
+  local what=$1
+  shift
+  local output status=0
+  output=$("$@" 2>&1) || status=$?
+  [ -n "$output" ] && printf '%s\n' "$output"
+  [ "$status" -eq 0 ] || fail "$what ended with $status"
+}
+# The files of FOLDER... in which FOLDER appears as a whole path: not as the
+# end of a longer one, as /src does in the relative ./src/… of debug data.
+holding_folder() {
+  local folder=$1 pattern
+  shift
+  pattern=$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$folder")
+  LC_ALL=C grep -rlaE "(^|[^[:alnum:]._/~-])$pattern([^[:alnum:]._~-]|\$)" "$@" || true
+}
 
-source=$(cd "$here/.." && pwd)
-# shellcheck source=../scripts/flags.sh
-. "$source/scripts/flags.sh"
-SOURCE_DATE_EPOCH=$(kelf_source_date_epoch "$source")
-export SOURCE_DATE_EPOCH
-# CPack makes the parent folders with the umask, as package.sh knows.
-umask 022
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
-deb=$(ls "$work"/out/kelf_*.deb)
-dpkg-deb -x "$deb" "$work/root"
+command -v dpkg-buildpackage >/dev/null || skip "dpkg-buildpackage (Debian package dpkg-dev)"
+command -v dh >/dev/null || skip "dh (Debian package debhelper)"
+dpkg-checkbuilddeps -P nocheck "$source/debian/control" >/dev/null 2>&1 ||
+  skip "what debian/control asks for: $(dpkg-checkbuilddeps -P nocheck "$source/debian/control" 2>&1 | sed 's/.*Unmet build dependencies: //')"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in the build"
+out=$work/out
+tree=$out/kelf-$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+if ! DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" DEB_BUILD_PROFILES=nocheck \
+  "$source/scripts/package.sh" --no-setup "$out" >"$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log"
+  fail "dpkg-buildpackage"
+fi
+arch=$(dpkg --print-architecture)
+deb=$out/kelf_${version}_$arch.deb
+dbgsym=$out/kelf-dbgsym_${version}_$arch.deb
+changes=$out/kelf_${version}_$arch.changes
+for file in "$deb" "$dbgsym" "$changes" "$out/kelf_${version}_$arch.buildinfo" "$out/kelf_$version.dsc" "$out/kelf_$version.tar.xz"; do
+  [ -f "$file" ] || fail "dpkg-buildpackage made no ${file#"$out/"}: $(ls "$out")"
+done
+echo "dpkg-buildpackage: $(cd "$out" && echo kelf*)"
 root=$work/root
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt's widgets"
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "no dependency on Qt's German texts"
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
+# Debian's default: members compressed with xz.
+ar t "$deb" | grep -qx data.tar.xz || fail "the package's members are: $(ar t "$deb" | tr '\n' ' ')"
 
 kelf="$root/usr/bin/kelf"
 test -x "$kelf" || fail "no program in /usr/bin"
@@ -77,8 +121,6 @@ pages=("$root/usr/share/man/man1/kelf.1.gz" "$root/usr/share/man/de/man1/kelf.1.
 
 # One version: the project's, in the package, the changelog, the AppStream
 # release and the manual pages.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || fail "no project version in the build"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), project $version"
 gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qF "kelf ($version) " || fail "the changelog's newest entry is not $version"
 grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | grep -qF "\"$version\"" ||
@@ -90,9 +132,10 @@ for page in "${pages[@]}"; do
   gzip -dc "$page" | grep -q "^\.TH KELF 1 $date \"KELF $version\"" || fail "${page#"$root"} is not for $version of $date"
 done
 
-# Reproducible: every time in the package is the source's, none later; and
-# no folder of this build is left in a file, nor in the debug data of the
-# program before it was stripped (the build ID is made from that).
+# Reproducible: every time in the package is the changelog's, none later;
+# and no folder of this build is left in a file, nor in the debug symbols
+# (the build ID is made from the program before it was stripped).
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
 limit=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%F %T')
 late=$({
   dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time
@@ -106,22 +149,34 @@ while [ "$offset" -lt "$(stat -c %s "$deb")" ]; do
   size=$(tr -d ' ' <<<"${member:48:10}")
   offset=$((offset + 60 + size + size % 2))
 done
-for folder in "$source" "$(cd "$build" && pwd)"; do
-  leaks=$(grep -rlF "$folder" "$root" "$build/src/kelf" || true)
+for folder in "$tree" "$source" "$(cd "$build" && pwd)"; do
+  leaks=$(holding_folder "$folder" "$root" "$work/dbgsym")
   [ -z "$leaks" ] || fail "the build folder $folder is in:"$'\n'"$leaks"
 done
-echo "reproducible: no time after $limit, no build folder in the package"
+grep -q "^ [0-9a-f]\{64\} $(stat -c %s "$deb") $(basename "$deb")\$" "$out/kelf_${version}_$arch.buildinfo" ||
+  fail "the .buildinfo does not record $(basename "$deb")"
+echo "reproducible: no time after $limit, no build folder in the package or its debug symbols"
 
 if have hardening-check devscripts && have readelf binutils; then
   # Control-flow protection marks a program only when all its parts carry
   # the mark, the C library's start files too; where they do not, no
   # program linked here can have it, and it is not asked for.
-  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  # The same holds for AArch64's branch protection (BTI and PAC), which
+  # newer hardening-check asks for on every architecture.
+  cxx=${CXX:-c++}
   options=()
+  echo 'int main() { return 0; }' | "$cxx" -x c++ -o "$work/plain" - 2>/dev/null || fail "$cxx links no program"
   if ! echo 'int main() { return 0; }' | "$cxx" -x c++ -fcf-protection -o "$work/cet" - 2>/dev/null ||
     ! readelf -n "$work/cet" | grep -q 'x86 feature: IBT, SHSTK'; then
     options+=(--nocfprotection)
     echo "hardening-check: no control-flow protection asked for: this system's start files carry no mark for it"
+  fi
+  if hardening-check --help 2>&1 | grep -q -e '--nobranchprotection'; then
+    if ! echo 'int main() { return 0; }' | "$cxx" -x c++ -mbranch-protection=standard -o "$work/bti" - 2>/dev/null ||
+      ! readelf -n "$work/bti" | grep -q 'AArch64 feature: .*BTI'; then
+      options+=(--nobranchprotection)
+      echo "hardening-check: no branch protection asked for: $cxx makes no BTI mark here"
+    fi
   fi
   report=$(hardening-check "${options[@]}" "$kelf") || {
     printf '%s\n' "$report"
@@ -130,32 +185,43 @@ if have hardening-check devscripts && have readelf binutils; then
   printf '%s\n' "$report"
   # Stack-clash probes are only in frames larger than a page, which KELF may
   # not have: then the compiler's options in the debug data show it.
-  producers=$(readelf -p .debug_str "$build/src/kelf" | grep -o 'GNU C.*' || true)
+  id=$(readelf -n "$kelf" 2>/dev/null | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+  symbols=$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  [ -n "$id" ] && [ -f "$symbols" ] || fail "no debug symbols for the build ID $id"
+  producers=$(readelf -z -p .debug_str "$symbols" 2>/dev/null | grep -o 'GNU C.*' || true)
   [ -n "$producers" ] || fail "no compiler options in the program's debug data"
   if grep -v -e '-fstack-clash-protection' <<<"$producers"; then
     fail "parts of the program were compiled without stack-clash protection"
   fi
   grep -q 'Stack clash protection: \(yes\|unknown, no -fstack-clash-protection instructions found\)' <<<"$report" ||
     fail "no stack-clash protection"
-  if grep -v -e ': yes' -e ':$' -e 'Stack clash protection: unknown' -e 'Control flow integrity: no, not found! (ignored)' <<<"$report"; then
+  if grep -v -e ': yes' -e ':$' -e 'Stack clash protection: unknown' -e ': no, not found! (ignored)' <<<"$report"; then
     fail "hardening-check does not say yes to everything"
   fi
 fi
 
+# The info and pedantic tags that the packaging document explains; any other
+# tag fails.
+explained=(out-of-date-standards-version)
 if have lintian lintian; then
   # lintian notes on stderr that it runs as root; the tags come on stdout.
-  if ! tags=$(lintian --display-info --fail-on error,warning "$deb" 2>"$work/lintian.log"); then
-    printf '%s\n' "$tags"
+  status=0
+  tags=$(lintian --display-info --pedantic "$changes" 2>"$work/lintian.log") || status=$?
+  [ -n "$tags" ] && printf '%s\n' "$tags"
+  [ "$status" -eq 0 ] || {
     cat "$work/lintian.log"
-    fail "lintian"
-  fi
-  clean lintian "$tags"
-  ! grep 'hardening' <<<"$tags" || fail "lintian finds the program not hardened"
-  echo "lintian: no error, no warning and no hardening tag"
+    fail "lintian ended with $status"
+  }
+  unexplained=$(grep -v -e '^N: ' -e '^$' <<<"$tags" | grep -v -E "^[IP]: [^ ]+( source)?: ($(
+    IFS='|'
+    echo "${explained[*]}"
+  ))( |\$)" || true)
+  [ -z "$unexplained" ] || fail "lintian tags that the packaging document does not explain"
+  echo "lintian on the .changes: no error, no warning, no tag but those explained"
 fi
 if have appstreamcli appstream; then
-  clean appstreamcli "$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)"
-  clean "appstreamcli on the tree" "$(appstreamcli validate-tree --no-net "$root" 2>&1 || true)"
+  passes "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+  passes "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
   # A software centre's catalogue is made by compose: it drops a component
   # without an icon of at least 64 px.
   if appstreamcli compose --version >/dev/null 2>&1; then
@@ -205,46 +271,41 @@ if have man man-db; then
   done
 fi
 
-# The program runs until it is ended; still running after two seconds is a start.
-status=0
-QT_QPA_PLATFORM=offscreen timeout 2 "$kelf" || status=$?
-[ "$status" -eq 124 ] || fail "the unpacked program ended with $status"
-
-# A mistaken command line ends at once with status 2, naming the mistake
-# and where help is; Qt's own options are taken first.
-for args in "a.wml b.wml" "--foo" "-style fusion --foo"; do
-  status=0
-  # shellcheck disable=SC2086 # the words are the arguments
-  QT_QPA_PLATFORM=offscreen timeout 20 "$kelf" $args 2>"$work/stderr" || status=$?
-  if [ "$status" -ne 2 ] || ! head -n 1 "$work/stderr" | grep -q '^kelf: ' ||
-    ! grep -qx '„kelf --help“ zeigt mehr.' "$work/stderr"; then
-    fail "kelf $args ended with $status and said: $(cat "$work/stderr")"
-  fi
-done
-
-# Opening a page from the command line, on an X server of its own and
-# driven from outside (package_windows.sh): a foreign page opens, is edited
-# and written back in KELF's own form; a page that does not fit is refused.
-printf '<wml><card><p>Hallo</p></card></wml>' >"$work/seite.wml"
-printf '<wml><card><p>12345678901</p></card></wml>' >"$work/zu-lang.wml"
-{
-  printf '<?xml version="1.0"?>\r\n'
-  printf '<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" "http://www.wapforum.org/DTD/wml_1.1.xml">\r\n'
-  printf '<wml>\r\n<card id="Hauptteil" title="Hauptseite ">\r\n'
-  printf '<p align="left">xHallo</p>\r\n'
-  for _ in 1 2 3 4; do printf '<p align="left"></p>\r\n'; done
-  printf '</card></wml>\r\n'
-} >"$work/erwartet.wml"
-cp "$work/zu-lang.wml" "$work/zu-lang.before"
-# -noreset: the script connects anew after the first program has left.
-if have xvfb-run xvfb && have xdotool xdotool && have xwininfo x11-utils; then
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/package_windows.sh" "$kelf" "$work" ||
+# The package's own tests (debian/tests), on the unpacked program: its
+# command line, then a page opened, typed into and written back on an X
+# server of its own.
+(cd "$source" && KELF=$kelf debian/tests/command-line) || fail "the unpacked program's command line"
+if have Xvfb xvfb && have xdotool xdotool && have xwininfo x11-utils; then
+  (cd "$source" && KELF=$kelf debian/tests/page-window) ||
     fail "the unpacked program did not open, edit and write back the page given on its command line"
-  cmp "$work/zu-lang.wml" "$work/zu-lang.before" || fail "a refused page was changed"
+fi
+
+# The same tests by autopkgtest, on the package installed here: only as
+# root, and only where no kelf is installed already, which it would
+# replace; the package is removed again afterwards.
+if have autopkgtest autopkgtest; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "autopkgtest: left out: it installs the package, which needs root"
+  elif dpkg-query -W -f='${Status}' kelf 2>/dev/null | grep -q 'ok installed'; then
+    echo "autopkgtest: left out: a kelf package is installed here already"
+  else
+    # Other installs on the machine may hold dpkg's lock for a while.
+    printf 'DPkg::Lock::Timeout "900";\n' >"$work/apt.conf"
+    status=0
+    APT_CONFIG=$work/apt.conf autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null \
+      >"$work/autopkgtest.log" 2>&1 || status=$?
+    dpkg --purge kelf >/dev/null 2>&1 || true
+    echo "autopkgtest on the installed package:"
+    cat "$work/autopkgtest/summary" 2>/dev/null || true
+    [ "$status" -eq 0 ] || {
+      tail -n 40 "$work/autopkgtest.log"
+      fail "autopkgtest ended with $status"
+    }
+  fi
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "skipped: not installed: ${missing[*]}"
   exit 77
 fi
-echo "package ok: $(basename "$deb")"
+echo "package ok: $(cd "$out" && echo kelf*)"
