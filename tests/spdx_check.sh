@@ -69,3 +69,41 @@ if ! report=$(cd "$tree" && reuse lint 2>/dev/null); then
   exit 1
 fi
 tail -n 1 <<<"$report"
+
+# debian/copyright, which the package carries, says what the files' own
+# lines say: for every file, the licence of the last paragraph whose Files
+# patterns match it (machine-readable format 1.0) is the one REUSE finds.
+[ -f debian/copyright ] || exit 0
+paragraphs=$(awk '
+  /^Files:/ { files = substr($0, 7); in_files = 1; next }
+  in_files && /^[ \t]/ { files = files " " $0; next }
+  { in_files = 0 }
+  /^License:/ && files != "" { sub(/^License: */, ""); print $0 "\t" files; files = "" }
+' debian/copyright)
+found=$(cd "$tree" && reuse spdx 2>/dev/null | awk '
+  /^FileName: / { if (name != "") print name "\t" licences; name = substr($0, 13); licences = ""; next }
+  /^LicenseInfoInFile: / { licences = licences (licences == "" ? "" : " AND ") substr($0, 20) }
+  END { if (name != "") print name "\t" licences }
+')
+[ -n "$found" ] || {
+  echo "reuse spdx names no file"
+  exit 1
+}
+differing=()
+while IFS=$'\t' read -r name licences; do
+  stated=
+  while IFS=$'\t' read -r licence patterns; do
+    IFS=' ' read -r -a patterns <<<"$patterns"
+    for pattern in "${patterns[@]}"; do
+      # shellcheck disable=SC2053 # the pattern is a pattern
+      [[ $name == $pattern ]] && stated=$licence
+    done
+  done <<<"$paragraphs"
+  [ "$stated" = "$licences" ] || differing+=("$name: REUSE ${licences:-none}, debian/copyright ${stated:-none}")
+done <<<"$found"
+if [ ${#differing[@]} -gt 0 ]; then
+  echo "debian/copyright and the files' own licence lines differ:"
+  printf '  %s\n' "${differing[@]}"
+  exit 1
+fi
+echo "debian/copyright agrees with the licence of each of the $(wc -l <<<"$found") files"
