@@ -43,18 +43,3 @@ kelf_more_hardening() {
   done
   echo "${more[*]}"
 }
-
-# The time a package's files carry: SOURCE_DATE_EPOCH when it is set, else
-# the last commit's, else (a tarball without git) the changelog's newest
-# entry.
-#   kelf_source_date_epoch SOURCE
-kelf_source_date_epoch() {
-  local source=$1
-  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-    echo "$SOURCE_DATE_EPOCH"
-  elif git -C "$source" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-    git -C "$source" log -1 --format=%ct
-  else
-    dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp
-  fi
-}

@@ -23,7 +23,7 @@ if [ "${1:-}" != run ]; then
     libbenchmark-dev
     libwbxml2-utils libxml2-utils xvfb xauth
     build-essential debhelper dpkg-dev file devscripts autopkgtest
-    lintian appstream appstream-compose desktop-file-utils groff-base man-db git reuse
+    lintian appstream appstream-compose librsvg2-common desktop-file-utils groff-base man-db git reuse
     strace
     x11-utils xdotool
     # the window tests' Wayland runs

@@ -91,6 +91,9 @@ echo "dpkg-buildpackage: $(cd "$out" && echo kelf*)"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -x "$dbgsym" "$work/dbgsym"
+# The debug sections are compressed; the search for build folders below
+# reads them as they are.
+find "$work/dbgsym" -name '*.debug' -exec objcopy --decompress-debug-sections {} \;
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt's widgets"
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "no dependency on Qt's German texts"
 dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
@@ -135,8 +138,8 @@ done
 # Reproducible: every time in the package is the changelog's, none later;
 # and no folder of this build is left in a file, nor in the debug symbols
 # (the build ID is made from the program before it was stripped).
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
-limit=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%F %T')
+epoch=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+limit=$(TZ=UTC date -d "@$epoch" '+%F %T')
 late=$({
   dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time
   dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time
@@ -145,7 +148,7 @@ late=$({
 offset=8
 while [ "$offset" -lt "$(stat -c %s "$deb")" ]; do
   member=$(dd if="$deb" bs=1 skip="$offset" count=60 status=none)
-  [ "$(tr -d ' ' <<<"${member:16:12}")" -le "$SOURCE_DATE_EPOCH" ] || fail "${member:0:16} is later than the source"
+  [ "$(tr -d ' ' <<<"${member:16:12}")" -le "$epoch" ] || fail "${member:0:16} is later than the changelog"
   size=$(tr -d ' ' <<<"${member:48:10}")
   offset=$((offset + 60 + size + size % 2))
 done
@@ -171,7 +174,7 @@ if have hardening-check devscripts && have readelf binutils; then
     options+=(--nocfprotection)
     echo "hardening-check: no control-flow protection asked for: this system's start files carry no mark for it"
   fi
-  if hardening-check --help 2>&1 | grep -q -e '--nobranchprotection'; then
+  if grep -q -e '--nobranchprotection' <<<"$(hardening-check --help 2>&1)"; then
     if ! echo 'int main() { return 0; }' | "$cxx" -x c++ -mbranch-protection=standard -o "$work/bti" - 2>/dev/null ||
       ! readelf -n "$work/bti" | grep -q 'AArch64 feature: .*BTI'; then
       options+=(--nobranchprotection)
