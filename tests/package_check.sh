@@ -285,10 +285,14 @@ fi
 
 # The same tests by autopkgtest, on the package installed here: only as
 # root, and only where no kelf is installed already, which it would
-# replace; the package is removed again afterwards.
+# replace; the package is removed again afterwards. Suites of other clones
+# on the same machine wait for each other here: one's removal would pull
+# the program from under another's tests.
 if have autopkgtest autopkgtest; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "autopkgtest: left out: it installs the package, which needs root"
+  elif ! mkdir -p /run/lock || ! exec 9>/run/lock/kelf-autopkgtest.lock || ! flock -w 900 9; then
+    fail "autopkgtest: no lock in /run/lock"
   elif dpkg-query -W -f='${Status}' kelf 2>/dev/null | grep -q 'ok installed'; then
     echo "autopkgtest: left out: a kelf package is installed here already"
   else
