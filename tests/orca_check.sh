@@ -192,6 +192,23 @@ if [ -n "$keys_file" ]; then
 fi
 
 expect_focus 'Zeile 1' "KELF opens with the focus on line 1" 20
+# One Tab round of the main window, back to line 1: every stop is heard,
+# and all of it is short (Orca's echo of the key itself not counted).
+round_start=$(wc -l <"$spoken")
+for _ in $(seq 22); do press Tab; done
+expect_focus 'Zeile 1' "a Tab round comes back to line 1"
+quiet
+round=$(tail -n +$((round_start + 1)) "$spoken" | grep -v -x -E '(Tab|tab) ?')
+for name in 'Zeile 5' '^fett' 'nicht zentriert' 'Verzierung, ohne Wirkung' 'nicht rechtsbündig' 'Dateiname' 'Ende'; do
+  grep -q -- "$name" <<<"$round" || { echo "FAIL: the Tab round did not say /$name/; it said:"; sed 's/^/  | /' <<<"$round"; exit 1; }
+done
+chars=$(printf '%s' "$round" | tr -d '\n' | wc -m)
+if [ "$chars" -ge 1200 ]; then
+  echo "FAIL: one Tab round of the main window says $chars characters, 1200 at most:"
+  sed 's/^/  | /' <<<"$round"
+  exit 1
+fi
+echo "ok: one Tab round of the main window says $chars characters"
 # Orca echoes each letter; an echo cut short by the next utterance may be
 # lost on the way to the file, so the check goes on by what follows.
 press type:Hallo
@@ -199,10 +216,17 @@ press Tab
 expect_focus 'Zeile 2' "Tab goes on to line 2"
 press shift+Tab
 expect_focus 'Zeile 1' "Shift+Tab back to line 1"
-# The line's own text, read after its name.
-expect '^Hallo (selected|ausgewählt)' "line 1 is read whole"
+# The line's own text, read after its name, whole and once: Tab selects
+# nothing in a line, so nothing is read again as a selection.
+expect '^Hallo\.?$' "line 1 is read whole"
+quiet
 if heard | grep -Eqi '^Hall( selected| ausgewählt|\.?$)'; then
   echo "FAIL: line 1 was read as \"Hall\":"
+  heard | sed 's/^/  | /'
+  exit 1
+fi
+if [ "$(heard | grep -ci 'hallo')" -ne 1 ] || heard | grep -Eqi '^(selected|ausgewählt)$'; then
+  echo "FAIL: line 1 was read more than once:"
   heard | sed 's/^/  | /'
   exit 1
 fi
@@ -219,7 +243,8 @@ for line in 5 4 3 2 1; do
   expect_focus "Zeile $line" "Shift+Tab to line $line"
 done
 press shift+F10
-# The menu may not be up yet when the first arrow key comes.
+# Opened by a key, the menu is heard on its first entry.
+expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
 press Up
 if ! (expect 'Formate anwenden: fett' "the line menu's last entry says what it will do" 5 >/dev/null); then
   press Up
@@ -229,16 +254,48 @@ else
 fi
 press Return
 expect_focus 'Zeile 1' "back in line 1"
+expect 'Zeile 1, fett' "line 1 says its format after the menu"
+press Tab
+expect_focus 'Zeile 2' "Tab to line 2"
+press shift+Tab
+expect_focus 'Zeile 1, fett' "line 1 says its format on focus"
 press Insert+f
 expect 'bold|fett' "Orca reads line 1's format"
 press alt+h
 expect 'KELF Hilfe' "the help window opens"
 expect 'Tab geht von Teil zu Teil' "and says how it is used"
+# Every stop of the help window says its name and its help text on the
+# first visit, the mock display too.
+while IFS='|' read -r name help; do
+  press Tab
+  expect_focus "$name" "help window: Tab to $name"
+  expect "$help" "help window: $name says its help text"
+done <<'EOT'
+^Ende|Cu
+^Hilfe|:-\)
+^Suchen|Durchsuchen
+^Schreiben|Wenn du hier klickst
+^Dateiname|Ausgabedatei
+^rechtsbündig|rechtsbündig einzustellen
+^nicht rechtsbündig|wieder linksbündig
+^Verzierung, ohne Wirkung|Hat keine Funktion
+^linksbündig|linksbündig einzustellen
+^nicht zentriert|wieder linksbündig
+^zentriert|zu zentrieren
+^nicht unterstrichen|nicht-unterstrichen
+^unterstrichen|unterstrichen darzustellen
+^nicht kursiv|nicht-kursiv
+^kursiv|kursiv darzustellen
+^nicht fett|normal dick
+^fett|fett darzustellen
+^Handy-Display|Dies ist das Handy-Display
+EOT
 press Escape
 expect_focus 'Zeile 1' "Escape closes it, back in line 1"
 press alt+c
 expect 'Sicherheitsfrage' "Schreiben asks before writing, and the question is read"
 press Return
+expect "Seite geschrieben: $HOME/index.wml" "the write is confirmed in speech"
 # The path box starts with index.wml in the home folder, this check's own.
 deadline=$((SECONDS + 20))
 until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><p align="left">Hallo</p></b>'; do

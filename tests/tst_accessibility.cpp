@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace kelf;
 
@@ -70,6 +72,16 @@ private slots:
     void lineFormatAsTextAttributes_data();
     void lineFormatAsTextAttributes();
     void waitingCommandIsHeard();
+    void firstTabMovesNoCaret_data();
+    void firstTabMovesNoCaret();
+    void lineByTabIsReadOnce();
+    void lineNameSaysItsFormat_data();
+    void lineNameSaysItsFormat();
+    void linesSayWhetherACommandWaits();
+    void menuByKeyStartsOnItsFirstEntry_data();
+    void menuByKeyStartsOnItsFirstEntry();
+    void writeIsConfirmedUnseen_data();
+    void writeIsConfirmedUnseen();
 };
 
 // The one table: each control of both windows that takes the focus or shows
@@ -84,41 +96,38 @@ void AccessibilityTest::namesAndDescriptions_data()
     QTest::addColumn<QString>("description"); // main window
     QTest::addColumn<QString>("explainedBy"); // help window
 
-    const char *armAndApply = ": Leertaste merkt den Befehl vor, dann in der Zeile Umschalt+F10, Formate anwenden.";
+    // A few words each: a Tab round of the main window stays short to hear.
+    // The format buttons' names say the format; the lines say how a marked
+    // command is applied.
+    const char *marks = "Merkt vor.";
     struct Row {
-        const char *control, *name, *does, *keys;
+        const char *control, *name, *does;
     };
     const Row shared[] = {
-        {"Command1", "fett", "Macht eine Zeile fett", armAndApply},
-        {"Command2", "nicht fett", "Nimmt einer Zeile den Fettdruck", armAndApply},
-        {"Command3", "kursiv", "Macht eine Zeile kursiv", armAndApply},
-        {"Command4", "nicht kursiv", "Hebt die Kursivschrift einer Zeile auf", armAndApply},
-        {"Command5", "unterstrichen", "Unterstreicht eine Zeile", armAndApply},
-        {"Command6", "nicht unterstrichen", "Hebt die Unterstreichung einer Zeile auf", armAndApply},
-        {"Command7", "zentriert", "Zentriert eine Zeile", armAndApply},
-        {"Command8", "zentriert, durchgestrichen", "Richtet eine Zeile wieder linksbündig aus", armAndApply},
-        {"Command9", "linksbündig", "Richtet eine Zeile linksbündig aus", armAndApply},
-        {"Command10", "linksbündig, durchgestrichen",
-         "Nur Verzierung, ohne Wirkung auf die Seite; die Leertaste ändert bloß den Fenstertitel.", ""},
-        {"Command11", "rechtsbündig, durchgestrichen", "Richtet eine Zeile wieder linksbündig aus", armAndApply},
-        {"Command12", "rechtsbündig", "Richtet eine Zeile rechtsbündig aus", armAndApply},
-        {"Command13", "Schreiben",
-         "Schreibt die Seite nach einer Rückfrage in die Datei, die unter Dateiname steht; Tastenkürzel Alt+C.", ""},
-        {"Command14", "Suchen...",
-         "Öffnet einen Dateidialog, in dem sich die Ausgabedatei wählen lässt; Tastenkürzel Alt+S.", ""},
-        {"Command15", "Hilfe",
-         "Öffnet das Hilfefenster, das jedes Teil erklärt; Tastenkürzel Alt+H, Escape schließt es wieder.", ""},
-        {"Command16", "Ende", "Beendet KELF nach einer Rückfrage; Tastenkürzel Alt+E.", ""},
-        {"Text1", "Dateiname",
-         "Pfad der WML-Datei, in die die Seite geschrieben wird; Alt+S wählt sie in einem Dateidialog.", ""},
-        {"Image2", "Handy (Tastenfeld)", "Bild des Tastenfelds unter dem Display, ohne Funktion.", ""},
+        {"Command1", "fett", marks},
+        {"Command2", "nicht fett", marks},
+        {"Command3", "kursiv", marks},
+        {"Command4", "nicht kursiv", marks},
+        {"Command5", "unterstrichen", marks},
+        {"Command6", "nicht unterstrichen", marks},
+        {"Command7", "zentriert", marks},
+        {"Command8", "nicht zentriert", marks},
+        {"Command9", "linksbündig", marks},
+        {"Command10", "Verzierung, ohne Wirkung", "Ändert nur den Titel."},
+        {"Command11", "nicht rechtsbündig", marks},
+        {"Command12", "rechtsbündig", marks},
+        {"Command13", "Schreiben", "Alt+C."},
+        {"Command14", "Suchen...", "Alt+S."},
+        {"Command15", "Hilfe", "Alt+H."},
+        {"Command16", "Ende", "Alt+E."},
+        {"Text1", "Dateiname", "WML-Datei."},
+        {"Image2", "Handy (Tastenfeld)", "Bild ohne Funktion."},
     };
-    const char *line = "Eine Zeile der Seite mit höchstens zehn Zeichen; Umschalt+F10 und Formate anwenden geben ihr "
-                       "die vorgemerkten Formate.";
+    const char *line = "Nichts vorgemerkt.";
     const Row mainOnly[] = {
-        {"Display(0)", "Zeile 1", line, ""}, {"Display(1)", "Zeile 2", line, ""}, {"Display(2)", "Zeile 3", line, ""},
-        {"Display(3)", "Zeile 4", line, ""}, {"Display(4)", "Zeile 5", line, ""},
-        {"Image1", "Handy (Oberteil)", "Bild des Handys über dem Display, ohne Funktion.", ""},
+        {"Display(0)", "Zeile 1", line}, {"Display(1)", "Zeile 2", line}, {"Display(2)", "Zeile 3", line},
+        {"Display(3)", "Zeile 4", line}, {"Display(4)", "Zeile 5", line},
+        {"Image1", "Handy (Oberteil)", "Bild ohne Funktion."},
     };
     const struct {
         const char *control, *name, *explainedBy;
@@ -130,8 +139,7 @@ void AccessibilityTest::namesAndDescriptions_data()
     };
     for (const Row &row : shared)
         QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
-                                             << QString::fromUtf8(row.name)
-                                             << QString::fromUtf8(row.does) + QString::fromUtf8(row.keys) << QString();
+                                             << QString::fromUtf8(row.name) << QString::fromUtf8(row.does) << QString();
     for (const Row &row : mainOnly)
         QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
                                              << QString::fromUtf8(row.name) << QString::fromUtf8(row.does) << QString();
@@ -413,6 +421,230 @@ void AccessibilityTest::waitingCommandIsHeard()
     QVERIFY(accessible(centre)->state().checked);
     QTest::mouseDClick(wap.Display(3), Qt::LeftButton);
     QVERIFY(!accessible(centre)->state().checked);
+}
+
+void AccessibilityTest::firstTabMovesNoCaret_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    for (const char *line : {"Display(1)", "Display(2)", "Display(3)", "Display(4)", "Text1"})
+        QTest::newRow(line) << "Wap" << line;
+    QTest::newRow("Form1 Text1") << "Form1" << "Text1";
+    QTest::newRow("Form1 Text2") << "Form1" << "Text2";
+}
+
+// The first time Tab reaches a text box, its caret does not move: a caret
+// that moves just before the focus arrives makes a screen reader take the
+// box as focused already, and the focus then says nothing (the help
+// window's empty display was silent so).
+void AccessibilityTest::firstTabMovesNoCaret()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    BothWindows w;
+    if (window == QLatin1String("Wap")) {
+        QVERIFY(w.main.showAndActivate());
+    } else {
+        QVERIFY(w.open());
+        // The help window opens with the focus on its focus holder.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.form->Command17()));
+    }
+    QWidget *top = w.window(window);
+    auto *target = top->findChild<QLineEdit *>(box, Qt::FindDirectChildrenOnly);
+    QVERIFY(target);
+    QSignalSpy moved(target, &QLineEdit::cursorPositionChanged);
+    QVERIFY(tabTo(target));
+    QCOMPARE(moved.size(), 0);
+}
+
+// A line that Tab reaches keeps its text unselected, so a screen reader
+// reads it once; the caret stays where it was. The path box still selects
+// its path, to be typed over.
+void AccessibilityTest::lineByTabIsReadOnce()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    QVERIFY(tabTo(wap.Display(1)));
+    QTest::keyClick(wap.Display(1), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), wap.Display(0));
+    QVERIFY(!wap.Display(0)->hasSelectedText());
+    QCOMPARE(wap.Display(0)->cursorPosition(), 5);
+    QAccessibleTextInterface *text = accessible(wap.Display(0))->textInterface();
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Hallo"));
+    // Typing goes on where the caret stands.
+    test::type(QStringLiteral("!"));
+    QCOMPARE(wap.Display(0)->text(), QStringLiteral("Hallo!"));
+
+    QVERIFY(tabTo(wap.Text1()));
+    QCOMPARE(wap.Text1()->selectedText(), wap.Text1()->text());
+}
+
+void AccessibilityTest::lineNameSaysItsFormat_data()
+{
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QList<int>{} << "Zeile 3";
+    QTest::newRow("bold") << QList<int>{1} << "Zeile 3, fett";
+    QTest::newRow("bold, centred") << QList<int>{1, 7} << "Zeile 3, fett, zentriert";
+    QTest::newRow("italic, underlined, right") << QList<int>{3, 5, 12} << "Zeile 3, kursiv, unterstrichen, rechtsbündig";
+    QTest::newRow("centred, then not") << QList<int>{7, 8} << "Zeile 3";
+}
+
+// A line's name carries its format, so that it is heard with the line on
+// focus and when the focus comes back from the menu; it changes with the
+// format, by the menu as by a double-click.
+void AccessibilityTest::lineNameSaysItsFormat()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(QString, name);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.Display(2)));
+    test::type(QStringLiteral("Text"));
+    for (int n : buttons) {
+        QPushButton *b = wap.button(Button(n - 1)); // Command<n>
+        QVERIFY(tabTo(b));
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QVERIFY(tabTo(wap.Display(2)));
+    if (!buttons.isEmpty())
+        QVERIFY(applyByMenu(wap.Display(2)));
+    QTRY_COMPARE(QApplication::focusWidget(), wap.Display(2));
+    QCOMPARE(accessible(wap.Display(2))->text(QAccessible::Name), name);
+    QCOMPARE(accessible(wap.Display(1))->text(QAccessible::Name), QStringLiteral("Zeile 2"));
+
+    // A double-click on another line names that one too.
+    QTest::mouseClick(wap.button(Button::Command1), Qt::LeftButton);
+    QTest::mouseDClick(wap.Display(0), Qt::LeftButton);
+    QCOMPARE(accessible(wap.Display(0))->text(QAccessible::Name), QStringLiteral("Zeile 1, fett"));
+}
+
+// While a command waits, every line says how to apply it; once applied,
+// that nothing waits, which is also why the menu's entry is grey then.
+void AccessibilityTest::linesSayWhetherACommandWaits()
+{
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    const auto described = [&](const char *text) {
+        for (int i = 0; i < kLines; ++i)
+            if (accessible(wap.Display(i))->text(QAccessible::Description) != QString::fromUtf8(text))
+                return false;
+        return true;
+    };
+    QVERIFY(described("Nichts vorgemerkt."));
+    // Command10 marks nothing.
+    QVERIFY(tabTo(wap.button(Button::Command10)));
+    QTest::keyClick(wap.button(Button::Command10), Qt::Key_Space);
+    QVERIFY(described("Nichts vorgemerkt."));
+    QVERIFY(tabTo(wap.button(Button::Command6)));
+    QTest::keyClick(wap.button(Button::Command6), Qt::Key_Space);
+    QVERIFY(described("Umschalt+F10 wendet Vorgemerktes an."));
+    QVERIFY(tabTo(wap.Display(4)));
+    QVERIFY(applyByMenu(wap.Display(4)));
+    QVERIFY(described("Nichts vorgemerkt."));
+
+    // The grey entry's menu says why.
+    QTest::keyClick(wap.Display(4), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(accessible(menu)->text(QAccessible::Description), QStringLiteral("Formate anwenden: nichts vorgemerkt."));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void AccessibilityTest::menuByKeyStartsOnItsFirstEntry_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+// Opened by a key, the line's menu stands on its first entry, so that a
+// screen reader hears the menu open and where it stands; the next Up is
+// on "Formate anwenden", the last. Opened by the pointer, nothing is chosen.
+void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    QTest::keyClick(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *first = nullptr;
+    const auto actions = menu->actions();
+    for (QAction *a : actions)
+        if (a->isEnabled() && !a->isSeparator()) {
+            first = a;
+            break;
+        }
+    QVERIFY(first);
+    QTRY_COMPARE(menu->activeAction(), first);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QContextMenuEvent byPointer(QContextMenuEvent::Mouse, QPoint(5, 5), wap.Display(0)->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(wap.Display(0), &byPointer);
+    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->activeAction(), nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void AccessibilityTest::writeIsConfirmedUnseen_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nein") << false;
+}
+
+// A page written is said to assistive technology, "Seite geschrieben:" and
+// the path, through the line BL that never shows, as a notification; the
+// screen shows nothing new. Nothing is said when nothing was written.
+void AccessibilityTest::writeIsConfirmedUnseen()
+{
+    QFETCH(bool, yes);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    QTemporaryDir dir;
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("seite.wml")));
+    wap.Text1()->setText(path);
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    QAccessibleInterface *before = accessible(wap.BL());
+    QCOMPARE(before->role(), QAccessible::NoRole);
+    w.dialogs.answers = {yes};
+    QVERIFY(tabTo(wap.button(Button::Command13)));
+    QTest::keyClick(wap.button(Button::Command13), Qt::Key_Space);
+    QCOMPARE(QFile::exists(path), yes);
+    const auto confirmed = [&] { return accessible(wap.BL())->role() == QAccessible::Notification; };
+    if (yes) {
+        QTRY_VERIFY(confirmed());
+        QCOMPARE(accessible(wap.BL())->text(QAccessible::Name),
+                 QStringLiteral("Seite geschrieben: ") + path);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!confirmed());
+    }
+    // Unseen: BL stays out of the window's list and invisible, under
+    // Command1; no window opened; the focus stays where it was.
+    QAccessibleInterface *bl = accessible(wap.BL());
+    QVERIFY(bl->state().invisible);
+    QCOMPARE(accessible(&wap)->indexOfChild(bl), -1);
+    QVERIFY(wap.button(Button::Command1)->geometry().contains(wap.BL()->geometry()));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows.size());
+    QCOMPARE(QApplication::focusWidget(), wap.button(Button::Command13));
 }
 
 KELF_TEST_MAIN(AccessibilityTest)

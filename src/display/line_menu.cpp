@@ -14,19 +14,18 @@ QString applyFormatsText(const LineFormat &before, const LineFormat &after)
 {
     QStringList changes;
     if (after.bold != before.bold)
-        changes << QLatin1String(after.bold ? "fett" : "nicht fett");
+        changes << boldWord(after.bold);
     if (after.italic != before.italic)
-        changes << QLatin1String(after.italic ? "kursiv" : "nicht kursiv");
+        changes << italicWord(after.italic);
     if (after.underline != before.underline)
-        changes << QLatin1String(after.underline ? "unterstrichen" : "nicht unterstrichen");
+        changes << underlineWord(after.underline);
     if (after.alignment != before.alignment)
-        changes << (after.alignment == Alignment::Center  ? QStringLiteral("zentriert")
-                    : after.alignment == Alignment::Right ? QStringLiteral("rechtsbündig")
-                                                          : QStringLiteral("linksbündig"));
-    return changes.isEmpty() ? kApplyFormats : kApplyFormats + QStringLiteral(": ") + changes.join(QStringLiteral(", "));
+        changes << alignmentWord(after.alignment);
+    return changes.isEmpty() ? kApplyFormats
+                             : kApplyFormats + QStringLiteral(": ") + changes.join(QStringLiteral(", "));
 }
 
-void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, const QPoint &globalPos)
+void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, const QPoint &globalPos, bool byKeyboard)
 {
     QLineEdit *line = page.line(index);
     QMenu *menu = line->createStandardContextMenu();
@@ -39,7 +38,26 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
     // The menu is modal to the pointer and keys while open, so what is armed
     // cannot change between opening and choosing.
     QObject::connect(apply, &QAction::triggered, line, [&formats, index] { formats.lineDoubleClicked(index); });
+    // Why the entry is grey, for those who hear the menu and cannot reach
+    // the entry with the arrow keys.
+    if (!apply->isEnabled())
+        menu->setAccessibleDescription(QStringLiteral("Formate anwenden: nichts vorgemerkt."));
     menu->popup(globalPos);
+    // Opened by a key, the menu starts on its first entry, as menus do that
+    // keys open: a screen reader hears the menu and where it stands.
+    if (byKeyboard) {
+        QMetaObject::invokeMethod(
+            menu,
+            [menu] {
+                const auto actions = menu->actions();
+                for (QAction *action : actions)
+                    if (action->isEnabled() && !action->isSeparator()) {
+                        menu->setActiveAction(action);
+                        break;
+                    }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 } // namespace kelf

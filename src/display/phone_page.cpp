@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "display/phone_page.h"
 
+#include "faces/controls.h"
 #include "toolkit/colours.h"
 
 #include <QApplication>
@@ -9,6 +10,58 @@
 #include <QPalette>
 
 namespace kelf {
+
+PhonePage::PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(lines)
+{
+    for (int i = 0; i < kLines; ++i)
+        nameLine(i);
+    setCommandWaits(false);
+}
+
+QString boldWord(bool on) { return on ? QStringLiteral("fett") : QStringLiteral("nicht fett"); }
+QString italicWord(bool on) { return on ? QStringLiteral("kursiv") : QStringLiteral("nicht kursiv"); }
+QString underlineWord(bool on) { return on ? QStringLiteral("unterstrichen") : QStringLiteral("nicht unterstrichen"); }
+
+QString alignmentWord(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Left:
+        return QStringLiteral("linksbündig");
+    case Alignment::Center:
+        return QStringLiteral("zentriert");
+    case Alignment::Right:
+        return QStringLiteral("rechtsbündig");
+    }
+    Q_UNREACHABLE();
+}
+
+void PhonePage::nameLine(int i)
+{
+    // Only what differs from a plain left-aligned line is said.
+    const LineFormat f = format(i);
+    QStringList words{partRow(Part::Display).accessibleName.arg(i + 1)};
+    if (f.bold)
+        words << boldWord(true);
+    if (f.italic)
+        words << italicWord(true);
+    if (f.underline)
+        words << underlineWord(true);
+    if (f.alignment != Alignment::Left)
+        words << alignmentWord(f.alignment);
+    const QString name = words.join(QStringLiteral(", "));
+    // Each setting is announced, also one that changes nothing.
+    if (line(i)->accessibleName() != name)
+        line(i)->setAccessibleName(name);
+}
+
+void PhonePage::setCommandWaits(bool waits)
+{
+    const PartRow &row = partRow(Part::Display);
+    const QString description = waits ? row.whileWaiting : row.description;
+    for (QLineEdit *l : lines_)
+        if (l->accessibleDescription() != description)
+            l->setAccessibleDescription(description);
+}
 
 int PhonePage::indexOf(const QObject *object) const
 {
@@ -46,16 +99,19 @@ void changeFont(QLineEdit *line, Setter set)
 void PhonePage::setBold(int i, bool on)
 {
     changeFont(line(i), [on](QFont &f) { f.setBold(on); });
+    nameLine(i);
 }
 
 void PhonePage::setItalic(int i, bool on)
 {
     changeFont(line(i), [on](QFont &f) { f.setItalic(on); });
+    nameLine(i);
 }
 
 void PhonePage::setUnderline(int i, bool on)
 {
     changeFont(line(i), [on](QFont &f) { f.setUnderline(on); });
+    nameLine(i);
 }
 
 Alignment PhonePage::alignment(int i) const
@@ -86,6 +142,7 @@ Qt::Alignment horizontal(Alignment alignment)
 void PhonePage::setAlignment(int i, Alignment alignment)
 {
     line(i)->setAlignment(horizontal(alignment) | Qt::AlignVCenter);
+    nameLine(i);
 }
 
 void PhonePage::setFormat(int i, const LineFormat &format)

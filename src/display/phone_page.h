@@ -26,7 +26,8 @@ enum class LineColour {
 // kept here.
 class PhonePage {
 public:
-    explicit PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(lines) {}
+    // Names each line for assistive technology, with its format.
+    explicit PhonePage(const std::array<QLineEdit *, kLines> &lines);
 
     QLineEdit *line(int i) const { return lines_[size_t(i)]; }
     int indexOf(const QObject *object) const; // -1 when not a line
@@ -50,9 +51,24 @@ public:
     // KELF runs; the line's text takes a colour that reads on it.
     void setColour(int i, LineColour colour);
 
+    // Whether a format command waits: the lines then tell assistive
+    // technology how to apply it, else that nothing waits.
+    void setCommandWaits(bool waits);
+
 private:
+    // What assistive technology calls line i: its number and its format
+    // ("Zeile 1, fett, zentriert"), so that a screen reader says the format
+    // on focus, and again when the focus comes back after a change.
+    void nameLine(int i);
+
     std::array<QLineEdit *, kLines> lines_;
     std::array<LineColour, kLines> colours_{};
 };
+
+// The words for a line's formats, as the line's name and its menu say them.
+QString boldWord(bool on);
+QString italicWord(bool on);
+QString underlineWord(bool on);
+QString alignmentWord(Alignment alignment);
 
 } // namespace kelf

@@ -8,12 +8,9 @@ namespace kelf {
 
 namespace {
 
-// How a format button's command reaches a line without the mouse.
-QString byKeyboard(const char *whatItDoes)
-{
-    return QString::fromUtf8(whatItDoes) +
-           QStringLiteral(": Leertaste merkt den Befehl vor, dann in der Zeile Umschalt+F10, Formate anwenden.");
-}
+// What a format button says of itself: its name says the format; Space
+// only marks the command, the line applies it (the lines say how).
+const QString kMarks = QStringLiteral("Merkt vor.");
 
 const QString kLeftAgainHelp = QStringLiteral(
     "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text wieder linksbündig einzustellen.");
@@ -32,80 +29,78 @@ const ButtonRow &buttonRow(Button button)
     // window's description, the help window's text, the command it arms.
     static const std::array<ButtonRow, kButtons> rows{{
         {QStringLiteral("Command1"), QStringLiteral("B"), nullptr, kBold, false, QStringLiteral("fett"),
-         byKeyboard("Macht eine Zeile fett"),
+         kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."),
          FormatCommand::BoldOn},
         {QStringLiteral("Command2"), QStringLiteral("B"), nullptr, std::nullopt, false, QStringLiteral("nicht fett"),
-         byKeyboard("Nimmt einer Zeile den Fettdruck"),
+         kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."),
          FormatCommand::BoldOff},
         {QStringLiteral("Command3"), QStringLiteral("I"), nullptr, kTimesItalic, false, QStringLiteral("kursiv"),
-         byKeyboard("Macht eine Zeile kursiv"),
+         kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."),
          FormatCommand::ItalicOn},
         {QStringLiteral("Command4"), QStringLiteral("I"), nullptr, kTimes, false, QStringLiteral("nicht kursiv"),
-         byKeyboard("Hebt die Kursivschrift einer Zeile auf"),
+         kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."),
          FormatCommand::ItalicOff},
         {QStringLiteral("Command5"), QStringLiteral("U"), nullptr, std::nullopt, true, QStringLiteral("unterstrichen"),
-         byKeyboard("Unterstreicht eine Zeile"),
+         kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen "
                         "darzustellen."),
          FormatCommand::UnderlineOn},
         {QStringLiteral("Command6"), QStringLiteral("U"), nullptr, std::nullopt, false,
-         QStringLiteral("nicht unterstrichen"), byKeyboard("Hebt die Unterstreichung einer Zeile auf"),
+         QStringLiteral("nicht unterstrichen"), kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
                         "nicht-unterstrichen darzustellen."),
          FormatCommand::UnderlineOff},
         {QStringLiteral("Command7"), QString(), &artwork::alignCenter, std::nullopt, false, QStringLiteral("zentriert"),
-         byKeyboard("Zentriert eine Zeile"),
+         kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."),
          FormatCommand::CenterOn},
         {QStringLiteral("Command8"), QString(), &artwork::alignCenterStruck, std::nullopt, false,
-         QStringLiteral("zentriert, durchgestrichen"), byKeyboard("Richtet eine Zeile wieder linksbündig aus"),
+         QStringLiteral("nicht zentriert"), kMarks,
          kLeftAgainHelp, FormatCommand::CenterOff},
         {QStringLiteral("Command9"), QString(), &artwork::alignLeft, std::nullopt, false, QStringLiteral("linksbündig"),
-         byKeyboard("Richtet eine Zeile linksbündig aus"),
+         kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."),
          FormatCommand::LeftOn},
         // Decoration: its click only changes the window's caption.
         {QStringLiteral("Command10"), QString(), &artwork::alignLeftStruck, std::nullopt, false,
-         QStringLiteral("linksbündig, durchgestrichen"),
-         QStringLiteral("Nur Verzierung, ohne Wirkung auf die Seite; die Leertaste ändert bloß den Fenstertitel."),
+         QStringLiteral("Verzierung, ohne Wirkung"),
+         QStringLiteral("Ändert nur den Titel."),
          QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)"), std::nullopt},
         {QStringLiteral("Command11"), QString(), &artwork::alignRightStruck, std::nullopt, false,
-         QStringLiteral("rechtsbündig, durchgestrichen"), byKeyboard("Richtet eine Zeile wieder linksbündig aus"),
+         QStringLiteral("nicht rechtsbündig"), kMarks,
          kLeftAgainHelp, FormatCommand::RightOff},
         {QStringLiteral("Command12"), QString(), &artwork::alignRight, std::nullopt, false,
-         QStringLiteral("rechtsbündig"), byKeyboard("Richtet eine Zeile rechtsbündig aus"),
+         QStringLiteral("rechtsbündig"), kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."),
          FormatCommand::RightOn},
         {QStringLiteral("Command13"), QStringLiteral("S&chreiben"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Schreibt die Seite nach einer Rückfrage in die Datei, die unter Dateiname steht; "
-                        "Tastenkürzel Alt+C."),
+         QStringLiteral("Alt+C."),
          QStringLiteral("Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst "
                         "zuerst noch die Info bekommen, das Dateien die vorher in der ausgewählten waren "
                         "überschrieben werden. Ist dir das egal, oder hast du eine neue Ausgewählt klickst du dabei "
                         "einfach auf 'Ja'."),
          std::nullopt},
         {QStringLiteral("Command14"), QStringLiteral("&Suchen..."), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Öffnet einen Dateidialog, in dem sich die Ausgabedatei wählen lässt; Tastenkürzel Alt+S."),
+         QStringLiteral("Alt+S."),
          QStringLiteral("'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad "
                         "eingeben willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, "
                         "oder wähle eine bereits vorhandene Datei."),
          std::nullopt},
         {QStringLiteral("Command15"), QStringLiteral("&Hilfe"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Öffnet das Hilfefenster, das jedes Teil erklärt; Tastenkürzel Alt+H, Escape schließt es "
-                        "wieder."),
+         QStringLiteral("Alt+H."),
          QStringLiteral(":-)"), std::nullopt},
         {QStringLiteral("Command16"), QStringLiteral("&Ende"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Beendet KELF nach einer Rückfrage; Tastenkürzel Alt+E."), QStringLiteral(":( Cu :)"),
+         QStringLiteral("Alt+E."), QStringLiteral(":( Cu :)"),
          std::nullopt},
     }};
     return rows[size_t(button)];
@@ -114,11 +109,11 @@ const ButtonRow &buttonRow(Button button)
 const PartRow &partRow(Part part)
 {
     // One row per part, in the order of the enum: accessible name, the
-    // mock's name, the main window's description, the help window's text.
+    // mock's name, the main window's description (and the lines' while a
+    // command waits), the help window's text.
     static const std::array<PartRow, 4> rows{{
         {QStringLiteral("Zeile %1"), QStringLiteral("Handy-Display"),
-         QStringLiteral("Eine Zeile der Seite mit höchstens zehn Zeichen; Umschalt+F10 und Formate anwenden "
-                        "geben ihr die vorgemerkten Formate."),
+         QStringLiteral("Nichts vorgemerkt."), QStringLiteral("Umschalt+F10 wendet Vorgemerktes an."),
          QStringLiteral(
              "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard Zahl der "
              "Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist es noch nicht möglich dies "
@@ -128,13 +123,12 @@ const PartRow &partRow(Part part)
              "keine Sorge, das kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die nächste "
              "Zeile, dafür musst du noch einmals klicken.")},
         {QStringLiteral("Dateiname"), QStringLiteral("Dateiname"),
-         QStringLiteral("Pfad der WML-Datei, in die die Seite geschrieben wird; Alt+S wählt sie in einem "
-                        "Dateidialog."),
+         QStringLiteral("WML-Datei."), QString(),
          QStringLiteral("Ausgabedatei, besser auf suchen... ")},
         {QStringLiteral("Handy (Oberteil)"), QStringLiteral("Handy (Oberteil)"),
-         QStringLiteral("Bild des Handys über dem Display, ohne Funktion."), kPhoneHelp},
+         QStringLiteral("Bild ohne Funktion."), QString(), kPhoneHelp},
         {QStringLiteral("Handy (Tastenfeld)"), QStringLiteral("Handy (Tastenfeld)"),
-         QStringLiteral("Bild des Tastenfelds unter dem Display, ohne Funktion."), kPhoneHelp},
+         QStringLiteral("Bild ohne Funktion."), QString(), kPhoneHelp},
     }};
     return rows[size_t(part)];
 }

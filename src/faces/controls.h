@@ -64,6 +64,7 @@ struct PartRow {
     QString accessibleName; // on the main window; a line's number fills in its %1
     QString mockName;       // the help window's mock
     QString description;    // what the main window's control says of itself
+    QString whileWaiting;   // the lines: what they say instead while a command waits
     QString helpText;       // what the help window shows for its mock, and says of it
 };
 const PartRow &partRow(Part part);

@@ -17,7 +17,9 @@ namespace kelf {
 
 // What the help window's focus holder says to those who hear the window.
 inline const QString kKeyboardIntroduction = QStringLiteral(
-    "Hilfe zu KELF: Tab geht von Teil zu Teil, die Hilfe zum Teil steht dann daneben; Escape schließt das Fenster.");
+    "Hilfe zu KELF: Tab geht von Teil zu Teil, die Hilfe zum Teil steht dann daneben; Escape schließt das Fenster. "
+    "Formatieren ohne Maus: einen Format-Knopf mit der Leertaste vormerken, dann in der Zeile Umschalt+F10 "
+    "und Formate anwenden.");
 
 // The help window: a mock-up of the main window whose controls explain
 // themselves in the label Helps when the pointer moves over them or Tab

@@ -9,6 +9,7 @@
 #include "files/file_names.h"
 #include "mainwindow/page_opening.h"
 #include "mainwindow/write_request.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/accessible_controls.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
@@ -34,15 +35,13 @@ namespace kelf {
 
 namespace {
 
+// The page names and describes its lines (PhonePage).
 ControlSpec displayLine(int index, int top)
 {
-    const PartRow &row = partRow(Part::Display);
     ControlSpec spec{QStringLiteral("Display(%1)").arg(index), ControlKind::TextBox, 150, top, 1110, 285};
     spec.tabIndex = index;
     spec.maxLength = kLineLimit;
     spec.border = false;
-    spec.accessibleName = row.accessibleName.arg(index + 1);
-    spec.accessibleDescription = row.description;
     return spec;
 }
 
@@ -111,6 +110,7 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
 
     for (int i = 0; i < kLines; ++i) {
         QLineEdit *line = page_.line(i);
+        readOnceOnFocus(line);
         line->installEventFilter(this);
         connect(line, &QLineEdit::textChanged, this, &Wap::lineChanged);
     }
@@ -149,6 +149,7 @@ void Wap::connectButtons()
     formats_.changed = [this, arming] {
         for (const auto &[pressed, command] : arming)
             setPressedForAssistiveTechnology(button(pressed), formats_.isArmed(command));
+        page_.setCommandWaits(formats_.anyArmed());
     };
     formats_.changed();
     // Command10 arms nothing: it only decorates (see captionClicked).
@@ -166,8 +167,32 @@ void Wap::captionClicked() { setWindowTitle(QStringLiteral("!?")); }
 void Wap::writeClicked()
 {
     const Page page = page_.snapshot();
-    if (writePageOnRequest(this, dialogs_, page, Text1()->text()))
-        written_ = page;
+    const QString path = Text1()->text();
+    if (!writePageOnRequest(this, dialogs_, page, path))
+        return;
+    written_ = page;
+    // Whoever sees the window sees nothing new, as before; whoever hears it
+    // hears that the page is in the file, once the window has the focus
+    // back from the question and the screen reader has said where it is.
+    confirmation_ = kWrittenConfirmation.arg(path);
+    if (isActiveWindow())
+        QMetaObject::invokeMethod(this, &Wap::sayConfirmation, Qt::QueuedConnection);
+}
+
+void Wap::sayConfirmation()
+{
+    if (confirmation_.isEmpty())
+        return;
+    // The line BL never shows: it carries the message.
+    announce(BL(), confirmation_);
+    confirmation_.clear();
+}
+
+bool Wap::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !confirmation_.isEmpty())
+        QMetaObject::invokeMethod(this, &Wap::sayConfirmation, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 void Wap::browseClicked() { fileChoice_.browse(this, dialogs_, *Text1()); }
@@ -316,7 +341,11 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
                 formats_.lineDoubleClicked(index);
             break;
         case QEvent::ContextMenu:
-            popUpLineMenu(formats_, page_, index, static_cast<QContextMenuEvent *>(event)->globalPos());
+        {
+            const auto *request = static_cast<QContextMenuEvent *>(event);
+            popUpLineMenu(formats_, page_, index, request->globalPos(),
+                          request->reason() == QContextMenuEvent::Keyboard);
+        }
             return true;
         case QEvent::KeyPress:
             if (opensLineMenu(*static_cast<QKeyEvent *>(event))) {

@@ -68,6 +68,8 @@ public:
     static std::optional<QString> droppedPage(const QMimeData *data);
 
 protected:
+    // The window's activation brings a waiting confirmation.
+    bool event(QEvent *event) override;
     // On the display lines: mouse moves, double-clicks, the context menu
     // and the keys that open it; on the lines and Text1: dragged files.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,6 +107,8 @@ private:
     void connectButtons();
     // Drag events of the window and of its text boxes that bring files.
     bool takeFileDrag(QDropEvent *event);
+    // Says confirmation_ to assistive technology.
+    void sayConfirmation();
 
     Dialogs &dialogs_;
     // The controls come first: the page and the parts below work on them.
@@ -116,10 +120,13 @@ private:
     HelpLauncher help_;
     Page written_;        // as last written or opened
     bool ending_ = false; // Ende was answered Yes: close without asking again
+    QString confirmation_; // a write's, to be said once the window is active
 };
 
 inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das Programm beenden wollen?");
 inline const QString kCloseQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem schließen?");
+// What a screen reader says after a write, with the path as Text1 shows it.
+inline const QString kWrittenConfirmation = QStringLiteral("Seite geschrieben: %1");
 inline const QString kReplaceQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem ersetzen?");
 
 } // namespace kelf

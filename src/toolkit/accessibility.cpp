@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWidget>
 
 namespace kelf {
@@ -39,6 +41,19 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     // Nothing to press: the control's own action does nothing.
     QStringList actionNames() const override { return {}; }
+
+private:
+    QString text_;
+};
+
+// A hidden control that says one message when shown to assistive
+// technology: screen readers speak a notification that appears, though it
+// takes no focus.
+class StatusMessage : public HiddenControl {
+public:
+    StatusMessage(QWidget *w, const QString &text) : HiddenControl(w), text_(text) {}
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
 
 private:
     QString text_;
@@ -86,6 +101,25 @@ void replaceInterface(QAccessibleInterface *iface)
 } // namespace
 
 void presentAsText(QWidget *widget, const QString &text) { replaceInterface(new TextStop(widget, text)); }
+
+void announce(QWidget *carrier, const QString &message)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 hands an announcement to the screen reader as it is.
+    if (QLibraryInfo::version() >= QVersionNumber(6, 8)) {
+        QObject *source = carrier->window()->focusWidget() ? carrier->window()->focusWidget() : carrier->window();
+        QAccessibleAnnouncementEvent event(source, message);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+#endif
+    // Before, the message is a notification that shows itself; the carrier
+    // stays hidden from the tree and from the screen.
+    hideFromAssistiveTechnology(carrier);
+    replaceInterface(new StatusMessage(carrier, message));
+    QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
 
 void hideFromAssistiveTechnology(QWidget *widget)
 {

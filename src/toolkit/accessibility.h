@@ -17,4 +17,10 @@ void hideFromAssistiveTechnology(QWidget *widget);
 // rests on it.
 void presentAsText(QWidget *widget, const QString &text);
 
+// Says a message to assistive technology, as a screen reader says a
+// notification, without anything on screen: through the carrier, a control
+// already hidden from assistive technology that never shows. For results
+// that have nothing of their own to show, such as a page written.
+void announce(QWidget *carrier, const QString &message);
+
 } // namespace kelf

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -275,7 +277,37 @@ void reportTextFormat(QLineEdit *box)
 {
     box->setProperty(kReportsFormat, true);
     takeOver<FormattedTextBox>(box);
+    // A new box reports its caret's first move, even from nowhere to where
+    // it stands. Were that the selection that Tab makes, the screen reader
+    // would hear the caret before the focus, take the box as focused, and
+    // then find nothing new to say when the focus arrives. Setting a length
+    // limit settles the caret as well; this does it for every box.
+    box->setCursorPosition(box->cursorPosition());
 }
+
+namespace {
+
+// Lets a box take the focus by Tab as it takes it by a click: its text
+// stays unselected.
+class UnselectedOnTab : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        QFocusEvent unselecting(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(watched, &unselecting);
+        return true;
+    }
+};
+
+} // namespace
+
+void readOnceOnFocus(QLineEdit *box) { box->installEventFilter(new UnselectedOnTab(box)); }
 
 void setPressedForAssistiveTechnology(QAbstractButton *button, bool pressed)
 {

@@ -15,6 +15,12 @@ namespace kelf {
 // the line without its last character. Call before the box has text.
 void reportTextFormat(QLineEdit *box);
 
+// A box that Tab reaches keeps its text unselected, as after a click. A
+// screen reader then reads the text once, as the box's text, not once more
+// as a selection (the box is short; a user selects with Shift and the
+// arrows, or Ctrl+A, as anywhere).
+void readOnceOnFocus(QLineEdit *box);
+
 // Reports a button as pressed, or no longer pressed, to assistive
 // technology and announces the change; the button looks as before. It is
 // presented as a check box, checked while pressed: the one role whose state
