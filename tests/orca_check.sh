@@ -35,6 +35,15 @@ need xdotool xdotool
 # it fails again. A fault of KELF's fails both times.
 if [ -z "${KELF_ORCA_SESSION:-}" ]; then
   export KELF_ORCA_SESSION=1
+  # The session bus starts services with its own environment: dconf among
+  # them, where Orca turns the toolkits' accessibility on. It gets a home,
+  # configuration, cache, data and dconf folder of its own, so that nothing
+  # lands in the user's.
+  bus_home=$(mktemp -d)
+  trap 'rm -rf "$bus_home"' EXIT
+  export HOME=$bus_home XDG_CONFIG_HOME=$bus_home/.config XDG_CACHE_HOME=$bus_home/.cache \
+    XDG_DATA_HOME=$bus_home/.local/share XDG_STATE_HOME=$bus_home/.local/state
+  mkdir -p "$XDG_CONFIG_HOME/dconf" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
   rc=0
   dbus-run-session -- "$0" "$@" || rc=$?
   if [ "$rc" -eq 1 ] && [ -z "$keys_file" ]; then
@@ -93,7 +102,8 @@ EOT
 [ "$lang" = C.UTF-8 ] && sed -i 's/DefaultLanguage "C.UTF-8"/DefaultLanguage "en"/' "$t/home/.config/speech-dispatcher/speechd.conf"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$t/home/.asoundrc"
 
-export HOME=$t/home XDG_CONFIG_HOME=$t/home/.config XDG_RUNTIME_DIR=$t/run LANG=$lang LC_ALL=$lang
+export HOME=$t/home XDG_CONFIG_HOME=$t/home/.config XDG_CACHE_HOME=$t/home/.cache XDG_DATA_HOME=$t/home/.local/share \
+  XDG_STATE_HOME=$t/home/.local/state XDG_RUNTIME_DIR=$t/run LANG=$lang LC_ALL=$lang
 unset LANGUAGE
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
