@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <memory>
@@ -44,11 +46,33 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    // size is in device pixels, as QIcon asks for it.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         const qreal dpr = scale > 0 ? scale : 1.0;
-        const int side = logicalSide(QSize(qRound(size.width() / dpr), qRound(size.height() / dpr)));
+        return drawn(sizeIsInDevicePixels() ? QSize(qRound(size.width() / dpr), qRound(size.height() / dpr)) : size,
+                     mode, dpr);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, drawn(rect.size(), mode, dpr));
+    }
+
+private:
+    // QIcon::pixmap() hands its engine the size in device pixels up to Qt
+    // 6.7 and in device-independent pixels from Qt 6.8 on. What counts is
+    // the Qt that runs, not the one the program was built with.
+    static bool sizeIsInDevicePixels()
+    {
+        static const bool devicePixels = QLibraryInfo::version() < QVersionNumber(6, 8, 0);
+        return devicePixels;
+    }
+
+    // The picture for a size in device-independent pixels at a pixel ratio.
+    QPixmap drawn(const QSize &size, QIcon::Mode mode, qreal dpr)
+    {
+        const int side = logicalSide(size);
         const QString key = QStringLiteral("%1@%2/%3").arg(side).arg(dpr).arg(int(mode));
         const auto known = drawn_.constFind(key);
         if (known != drawn_.constEnd())
@@ -64,14 +88,6 @@ public:
         return pixmap;
     }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QPixmap pixmap = scaledPixmap(rect.size() * dpr, mode, state, dpr);
-        painter->drawPixmap(rect, pixmap);
-    }
-
-private:
     // The smallest size that is at least as large as asked for, else the
     // largest there is.
     int logicalSide(const QSize &size) const
