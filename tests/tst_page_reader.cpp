@@ -512,6 +512,14 @@ void PageReaderTest::refusals_data()
     QTest::newRow("a byte invalid in the declared encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card>\n<p>\xC3</p></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
+    // Newer libxml2 (2.15) converts the whole small file at once and reports
+    // such a byte at the line its parser has reached by then: the first.
+    QTest::newRow("a byte invalid in the declared encoding, lines further on")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card>\n<p>a</p>\n<p>\n\n\xC3</p></card></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 6 der Datei).";
+    QTest::newRow("a byte invalid in the declared encoding, in an attribute")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card title=\"\n\n\xC3\"></card></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 4 der Datei).";
     QTest::newRow("a lone surrogate in UTF-16")
         << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";

@@ -6,6 +6,9 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <memory>
 
 namespace kelf {
@@ -21,6 +24,11 @@ void silent(void *, const char *, ...) {}
 
 struct FirstError {
     std::optional<qint64> line;
+    // The file is converted to UTF-8 before the parser reads it (see
+    // convertedFirst), and the first report was about bytes the conversion
+    // could not take.
+    bool convertedFirst = false;
+    bool unconvertible = false;
 };
 
 // The first fatal error decides: the document is not well-formed, and
@@ -36,8 +44,18 @@ void keepFirstError(void *data, xmlErrorPtr error)
     auto *first = static_cast<FirstError *>(ctxt->_private);
     if (!error || error->level != XML_ERR_FATAL)
         return;
-    if (!first->line)
+    if (!first->line) {
         first->line = error->line > 0 ? error->line : 1;
+        // Newer libxml2 (2.15) converts all of a small file at once, ahead
+        // of its parser, and reports bytes it cannot convert at the line the
+        // parser has reached then: the declaration's. The parser goes on
+        // through what was converted and stops where those bytes are; the
+        // line is taken there.
+        if (error->code == XML_ERR_INVALID_ENCODING && first->convertedFirst) {
+            first->unconvertible = true;
+            return;
+        }
+    }
     // What xmlStopParser does first, without freeing the input that the
     // parser's functions on the stack may still point into: their loops end
     // at this state, and later errors are not even put into words. Set at
@@ -47,6 +65,22 @@ void keepFirstError(void *data, xmlErrorPtr error)
     // Not every step asks disableSAX: an undeclared entity would still add
     // a node to the tree that is thrown away.
     ctxt->sax->reference = nullptr;
+}
+
+// Whether libxml2 converts the bytes before its parser reads them: a UTF-16
+// byte-order mark, or an XML declaration that names an encoding other than
+// UTF-8. UTF-8 the parser reads itself.
+bool convertedFirst(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    static const QRegularExpression declared(
+        QStringLiteral(R"(^<\?xml\s[^>]*\bencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._-]*)["'])"));
+    const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(1).toUpper();
+    return name != QLatin1String("UTF-8") && name != QLatin1String("UTF8");
 }
 
 // The file's characters as code units of one, two or four bytes, for the
@@ -221,13 +255,17 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
         xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), xmlFreeParserCtxt);
     if (!ctxt)
         return 1;
-    // Entities stay references (nothing is expanded or loaded); the report
-    // goes to the handler only, never to the terminal.
-    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // Entities stay references (nothing is expanded or loaded). The handler
+    // alone takes the report, so none goes to the terminal; XML_PARSE_NOERROR
+    // would keep it from the handler too from libxml2 2.13 on.
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOWARNING);
     FirstError first;
+    first.convertedFirst = convertedFirst(bytes);
     ctxt->_private = &first;
     ctxt->sax->serror = keepFirstError;
     xmlParseDocument(ctxt.get());
+    if (first.unconvertible && ctxt->input)
+        first.line = std::max<qint64>(first.line.value_or(1), ctxt->input->line);
     const bool wellFormed = ctxt->wellFormed;
     if (xml10)
         *xml10 = !ctxt->version || qstrcmp(reinterpret_cast<const char *>(ctxt->version), "1.0") == 0;
