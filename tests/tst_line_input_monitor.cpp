@@ -80,17 +80,27 @@ QAction *menuEntry(QLineEdit *line, const QString &label)
 
 QAction *undoEntry(QLineEdit *line) { return menuEntry(line, QStringLiteral("Rückgängig")); }
 
-// Clicks the entry of the open menu, or closes it with Escape; true once
-// the menu has gone.
+// Chooses the entry of the open menu by keyboard, as a user may: the arrow
+// keys until it is highlighted, then Return; without an entry, closes the
+// menu with Escape. True once the menu has gone. (Qt 6.8's menus do not take
+// a synthetic click on an entry reliably: no highlight after a move, or no
+// trigger on the release.)
 bool choose(QAction *entry)
 {
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     if (!menu)
         return false;
-    if (entry)
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-    else
+    if (entry) {
+        for (qsizetype i = 0; i < menu->actions().size() && menu->activeAction() != entry; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() != entry) {
+            qWarning("the arrow keys never reached %s", qPrintable(entry->text()));
+            return false;
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
         QTest::keyClick(menu, Qt::Key_Escape);
+    }
     return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
 }
 
