@@ -379,8 +379,10 @@ DialogSeen lookAtDialog(QWidget *modal)
     seen.suffix = dialog->defaultSuffix();
     seen.filters = dialog->nameFilters();
     seen.mode = dialog->fileMode();
+    // A label with a buddy shows its mnemonic as an underline, not as "&"
+    // (Qt 6.11's German dialog marks "Dateien des &Typs:").
     for (QLabel *label : dialog->findChildren<QLabel *>())
-        seen.labels << label->text();
+        seen.labels << (label->buddy() ? QString(label->text()).remove(QLatin1Char('&')) : label->text());
     auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
     // The folder is read in the background.
     if (!QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000))
