@@ -520,6 +520,12 @@ void PageReaderTest::refusals_data()
     QTest::newRow("a byte invalid in the declared encoding, in an attribute")
         << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card title=\"\n\n\xC3\"></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 4 der Datei).";
+    // Deeper than libxml2 nests (256): its first error stops the parser; on
+    // libxml2 2.15 the parser looped for ever where the error handler set
+    // its state to the end instead.
+    QTest::newRow("elements nested deeper than XML parsers go")
+        << "<wml><card><p>\n" + QByteArray("<b>").repeated(300) + "</p></card></wml>"
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
     QTest::newRow("a lone surrogate in UTF-16")
         << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace kelf {
@@ -60,8 +61,14 @@ void keepFirstError(void *data, xmlErrorPtr error)
     // parser's functions on the stack may still point into: their loops end
     // at this state, and later errors are not even put into words. Set at
     // every error, since the parser sets its state anew between steps.
-    ctxt->instate = XML_PARSER_EOF;
-    ctxt->disableSAX = 1;
+    // From libxml2 2.12 on a disableSAX of 2 is what stops the parser, and
+    // its state must be left alone: set to the end there, a deeply nested
+    // file makes the parser loop for ever (seen with 2.15). The libxml2
+    // that runs decides.
+    static const bool stoppedByState = std::atoi(xmlParserVersion) < 21200;
+    if (stoppedByState)
+        ctxt->instate = XML_PARSER_EOF;
+    ctxt->disableSAX = 2;
     // Not every step asks disableSAX: an undeclared entity would still add
     // a node to the tree that is thrown away.
     ctxt->sax->reference = nullptr;
