@@ -484,6 +484,10 @@ void BM_ReaderWorstCases(benchmark::State &state)
     state.counters["worst_ratio_64_16"] = worstRatio;
     state.counters["slowest_64KiB_ms"] = slowest;
     state.SetLabel("slowest: " + slowestName);
+    // The goal, in a full run only: the short run in the suite measures too
+    // few times on a busy machine to judge.
+    if (!shortRun && (worstRatio > 5 || slowest >= 20))
+        fail(state, "the reader misses its goal: a ratio 64/16 above 5 or a file taking 20 ms or more");
 }
 BENCHMARK(BM_ReaderWorstCases)->Iterations(1)->Unit(benchmark::kMillisecond);
 
