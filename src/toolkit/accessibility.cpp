@@ -104,19 +104,21 @@ void presentAsText(QWidget *widget, const QString &text) { replaceInterface(new 
 
 void announce(QWidget *carrier, const QString &message)
 {
+    // The carrier, hidden from the tree and from the screen, holds the last
+    // message as a notification.
+    hideFromAssistiveTechnology(carrier);
+    replaceInterface(new StatusMessage(carrier, message));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 hands an announcement to the screen reader as it is.
+    // Qt 6.8 hands an announcement to the screen reader as it is, from the
+    // control that has the focus.
     if (QLibraryInfo::version() >= QVersionNumber(6, 8)) {
-        QObject *source = carrier->window()->focusWidget() ? carrier->window()->focusWidget() : carrier->window();
-        QAccessibleAnnouncementEvent event(source, message);
+        QWidget *focus = carrier->window()->focusWidget();
+        QAccessibleAnnouncementEvent event(focus ? focus : carrier->window(), message);
         QAccessible::updateAccessibility(&event);
         return;
     }
 #endif
-    // Before, the message is a notification that shows itself; the carrier
-    // stays hidden from the tree and from the screen.
-    hideFromAssistiveTechnology(carrier);
-    replaceInterface(new StatusMessage(carrier, message));
+    // Before, the notification shows itself, and screen readers say it.
     QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
