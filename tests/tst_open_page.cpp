@@ -25,13 +25,16 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,8 +195,13 @@ private slots:
     void programAnswersHelpAndVersion_data();
     void programAnswersHelpAndVersion();
     void programWithoutADisplaySaysSo();
+    void programWithADisplayThatDoesNotAnswerSaysSo_data();
+    void programWithADisplayThatDoesNotAnswerSaysSo();
+    void programPassesQtsMessagesOnWhereADisplayAnswers();
     void displayNeeded_data();
     void displayNeeded();
+    void unansweredDisplayNamesEach_data();
+    void unansweredDisplayNamesEach();
     void desktopEntryMatchesTheProgram();
 };
 
@@ -883,14 +891,17 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList &arguments, bool display)
+// environment: "NAME=value" entries set besides.
+ProgramRun runProgram(const QStringList &arguments, bool display, const QStringList &environment = {})
 {
     QProcess kelf;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QString::fromLatin1(variable));
     if (display)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     kelf.setProcessEnvironment(env);
     kelf.start(QStringLiteral(KELF_BINARY), arguments);
     ProgramRun run;
@@ -1072,6 +1083,136 @@ void OpenPageTest::programWithoutADisplaySaysSo()
     }
 }
 
+namespace {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// An X display number that no server serves: no socket, no lock file and,
+// on Linux, no abstract socket of that number.
+QString unservedXDisplay()
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    const QByteArray listening = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
+    for (int n = 150; n < 1000; ++n) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (!QFileInfo::exists(socket) && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !listening.contains(" @" + socket.toLatin1() + '\n'))
+            return QStringLiteral(":%1").arg(n);
+    }
+    qFatal("no free X display number");
+}
+
+// A socket that nobody serves any more: bound, never listened on, closed.
+bool makeDeadSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+#endif
+
+} // namespace
+
+void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // "%x": an X display that nobody serves, "%w": a dead socket
+    QTest::addColumn<QString>("reasons");
+    QTest::newRow("an X display with no server") << QStringList{} << QStringList{"DISPLAY=%x"}
+                                                << "DISPLAY=%x antwortet nicht";
+    QTest::newRow("-display with no server") << QStringList{"-display", "%x"} << QStringList{}
+                                             << "-display %x antwortet nicht";
+    QTest::newRow("a Wayland socket nobody serves, no X")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=%w"}
+        << "WAYLAND_DISPLAY=%w antwortet nicht; DISPLAY ist nicht gesetzt";
+    QTest::newRow("neither the Wayland socket nor the X display answers")
+        << QStringList{"seite.wml"} << QStringList{"WAYLAND_DISPLAY=%w", "DISPLAY=%x"}
+        << "WAYLAND_DISPLAY=%w antwortet nicht; DISPLAY=%x antwortet nicht";
+    QTest::newRow("QT_QPA_PLATFORM=wayland without a compositor")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=%x"}
+        << "WAYLAND_DISPLAY ist nicht gesetzt";
+    QTest::newRow("a Wayland session whose compositor is gone")
+        << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"}
+        << "WAYLAND_DISPLAY=wayland-0 antwortet nicht; DISPLAY ist nicht gesetzt";
+}
+
+// Qt itself would print five English lines and abort.
+void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, reasons);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("run")));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString dead = dir.filePath(QStringLiteral("dead"));
+    QVERIFY(makeDeadSocket(dead));
+    const QString x = unservedXDisplay();
+    const auto fill = [&](QString text) { return text.replace(QLatin1String("%x"), x).replace(QLatin1String("%w"), dead); };
+    for (QString &argument : arguments)
+        argument = fill(argument);
+    for (QString &entry : environment)
+        entry = fill(entry);
+    // The runtime folder is empty: no compositor's socket is there.
+    environment << QStringLiteral("XDG_RUNTIME_DIR=") + dir.filePath(QStringLiteral("run"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const ProgramRun run = runProgram(arguments, false, environment);
+    QDir::setCurrent(before);
+    QVERIFY2(run.finished, "the program did not end");
+    QCOMPARE(run.err, QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: %1.\n").arg(fill(reasons)));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("seite.wml"))));
+#else
+    QSKIP("only X and Wayland displays can be named and not answer");
+#endif
+}
+
+// Qt's messages while it looks for a display are held back, not lost: where
+// Wayland does not answer and the next platform does, they come once the
+// window stands.
+void OpenPageTest::programPassesQtsMessagesOnWhereADisplayAnswers()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QTemporaryDir dir;
+    const QString dead = dir.filePath(QStringLiteral("dead"));
+    QVERIFY(makeDeadSocket(dead));
+    QProcess kelf;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_SOCKET"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), dead);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;offscreen"));
+    kelf.setProcessEnvironment(env);
+    kelf.setReadChannel(QProcess::StandardError);
+    kelf.start(QStringLiteral(KELF_BINARY), QStringList{});
+    QByteArray err;
+    QDeadlineTimer deadline(30000);
+    while (!err.contains("\"wayland\"") && kelf.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        kelf.waitForReadyRead(int(deadline.remainingTime()));
+        err += kelf.readAllStandardError();
+    }
+    const bool running = kelf.state() == QProcess::Running;
+    kelf.kill();
+    kelf.waitForFinished();
+    QVERIFY2(running, err.constData());
+    QVERIFY2(err.contains("\"wayland\""), err.constData());
+    QVERIFY2(!err.contains("KELF braucht"), err.constData());
+#else
+    QSKIP("only X and Wayland displays can be named and not answer");
+#endif
+}
+
 void OpenPageTest::displayNeeded_data()
 {
     QTest::addColumn<QStringList>("arguments"); // after the program's name
@@ -1113,6 +1254,54 @@ void OpenPageTest::displayNeeded()
     QVERIFY(!missing);
     Q_UNUSED(refused);
 #endif
+}
+
+void OpenPageTest::unansweredDisplayNamesEach_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("waylandPlatform");
+    QTest::addColumn<QString>("reasons"); // empty: not a display that Qt would try
+    QTest::newRow("X") << QStringList{} << QStringList{"DISPLAY=:7"} << true << "DISPLAY=:7 antwortet nicht";
+    QTest::newRow("the option over the variable")
+        << QStringList{"--display", ":8"} << QStringList{"DISPLAY=:7"} << true << "-display :8 antwortet nicht";
+    QTest::newRow("Wayland without Qt's Wayland platform")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false
+        << "Qt fehlt die Wayland-Anbindung (Paket qt6-wayland); DISPLAY ist nicht gesetzt";
+    QTest::newRow("Wayland by the socket handed over")
+        << QStringList{} << QStringList{"WAYLAND_SOCKET=5", "WAYLAND_DISPLAY=wayland-0"} << true
+        << "WAYLAND_SOCKET=5 antwortet nicht; DISPLAY ist nicht gesetzt";
+    QTest::newRow("in the order asked for")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb;wayland-egl", "DISPLAY=:7", "WAYLAND_DISPLAY=w"} << true
+        << "DISPLAY=:7 antwortet nicht; WAYLAND_DISPLAY=w antwortet nicht";
+    QTest::newRow("X asked for, Wayland named")
+        << QStringList{"-platform", "xcb"} << QStringList{"DISPLAY=:7", "WAYLAND_DISPLAY=w"} << true
+        << "DISPLAY=:7 antwortet nicht";
+    QTest::newRow("a control character is not passed on")
+        << QStringList{} << QStringList{"DISPLAY=:7\x1b[2J"} << true << "DISPLAY=:7?[2J antwortet nicht";
+    QTest::newRow("a platform without a display") << QStringList{} << QStringList{"QT_QPA_PLATFORM=eglfs"} << true
+                                                  << QString();
+}
+
+void OpenPageTest::unansweredDisplayNamesEach()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, waylandPlatform);
+    QFETCH(QString, reasons);
+    QProcessEnvironment env;
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    const std::optional<QString> line = unansweredDisplay(QStringList{"kelf"} + arguments, env, waylandPlatform);
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    // Elsewhere the system itself is the display.
+    reasons.clear();
+#endif
+    if (reasons.isEmpty())
+        QVERIFY2(!line, qPrintable(line.value_or(QString())));
+    else
+        QCOMPARE(line.value_or(QString()),
+                 QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: %1.").arg(reasons));
 }
 
 void OpenPageTest::desktopEntryMatchesTheProgram()

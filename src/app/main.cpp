@@ -33,11 +33,13 @@ int main(int argc, char *argv[])
     case kelf::CommandLine::Action::Start:
         break;
     }
-    if (const auto missing = kelf::missingDisplay(arguments, QProcessEnvironment::systemEnvironment()))
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (const auto missing = kelf::missingDisplay(arguments, environment))
         return print(stderr, *missing, kelf::kNoDisplayExitCode);
 
     kelf::identifyProgram();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> application = kelf::makeApplication(argc, argv, arguments, environment);
+    QApplication &app = *application;
     QApplication::setApplicationVersion(QStringLiteral(KELF_VERSION));
 #ifdef Q_OS_WIN
     // There the bytes of argv are in the ANSI code page; Qt has the command

@@ -8,6 +8,12 @@
 #include "wml/quoting.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMutex>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace kelf {
 
@@ -70,6 +76,78 @@ std::optional<QString> qtOptionValue(const QStringList &arguments, const char *n
             i += length - 1;
     }
     return value;
+}
+
+// The platforms asked for, as Qt reads them: the option over the variable;
+// a list is tried in order, each name may carry options after ":". Empty
+// where none is asked for.
+QStringList askedPlatforms(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QString platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (const std::optional<QString> option = qtOptionValue(arguments, "platform"))
+        platforms = *option;
+    QStringList names;
+    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << entry.section(QLatin1Char(':'), 0, 0).trimmed();
+    return names;
+}
+
+// A name from the environment as the line shows it: control characters,
+// which a terminal would act on, as "?".
+QString shown(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+// The messages that Qt gives while the application is made, held back
+// until it stands or Qt gives up on every display.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+struct DisplayWatch {
+    QMutex mutex; // Qt's platforms may give messages from threads of their own
+    QtMessageHandler previous = nullptr;
+    QList<HeldMessage> held;
+    std::optional<QString> unanswered;
+};
+DisplayWatch *displayWatch = nullptr;
+
+// Qt tells a missing file, function or category by a null pointer.
+const char *orNull(const QByteArray &text) { return text.isNull() ? nullptr : text.constData(); }
+
+void giveOn(QtMessageHandler handler, const HeldMessage &message)
+{
+    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
+                                     orNull(message.category));
+    handler(message.type, context, message.text);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    QMutexLocker lock(&displayWatch->mutex);
+    const HeldMessage message{type,    QByteArray(context.file), QByteArray(context.function),
+                              QByteArray(context.category), context.line, text};
+    if (type != QtFatalMsg) {
+        displayWatch->held.append(message);
+        return;
+    }
+    // Qt's one fatal message while it makes the application: no platform
+    // could be opened. Anything else goes on as Qt gives it, and Qt aborts.
+    if (displayWatch->unanswered && text.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr, "%s\n", displayWatch->unanswered->toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(kNoDisplayExitCode);
+    }
+    for (const HeldMessage &before : std::as_const(displayWatch->held))
+        giveOn(displayWatch->previous, before);
+    giveOn(displayWatch->previous, message);
 }
 
 } // namespace
@@ -147,17 +225,10 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
     }
     if (qtOptionValue(arguments, "display"))
         return std::nullopt;
-    // The platform asked for, as Qt reads it: the option over the variable;
-    // a list is tried in order, each name may carry options after ":".
-    QString platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
-    if (const std::optional<QString> option = qtOptionValue(arguments, "platform"))
-        platforms = *option;
-    const QStringList names = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const bool needsWindowSystem =
-        names.isEmpty() || std::all_of(names.begin(), names.end(), [](const QString &entry) {
-            const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-            return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
-        });
+    const QStringList names = askedPlatforms(arguments, environment);
+    const bool needsWindowSystem = names.isEmpty() || std::all_of(names.begin(), names.end(), [](const QString &name) {
+        return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+    });
     if (!needsWindowSystem)
         return std::nullopt;
     return QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: weder DISPLAY noch "
@@ -167,6 +238,93 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
     Q_UNUSED(environment);
     return std::nullopt;
 #endif
+}
+
+std::optional<QString> unansweredDisplay(const QStringList &arguments, const QProcessEnvironment &environment,
+                                         bool waylandPlatform)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt tries what was asked for in its order; asked for nothing, it tries
+    // Wayland in a Wayland session or where a Wayland display is named, then
+    // X.
+    QStringList tried;
+    const QStringList names = askedPlatforms(arguments, environment);
+    for (const QString &name : names) {
+        if (name == QLatin1String("xcb"))
+            tried << name;
+        else if (name.startsWith(QLatin1String("wayland")))
+            tried << QStringLiteral("wayland");
+    }
+    if (names.isEmpty()) {
+        if (!environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+            !environment.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty() ||
+            environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland"))
+            tried << QStringLiteral("wayland");
+        tried << QStringLiteral("xcb");
+    }
+    tried.removeDuplicates();
+    if (tried.isEmpty())
+        return std::nullopt;
+    QStringList reasons;
+    for (const QString &platform : std::as_const(tried)) {
+        if (platform == QLatin1String("wayland")) {
+            const QString socket = environment.value(QStringLiteral("WAYLAND_SOCKET"));
+            const QString display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+            if (!waylandPlatform)
+                reasons << QStringLiteral("Qt fehlt die Wayland-Anbindung (Paket qt6-wayland)");
+            else if (!socket.isEmpty())
+                reasons << QStringLiteral("WAYLAND_SOCKET=%1 antwortet nicht").arg(shown(socket));
+            else if (!display.isEmpty())
+                reasons << QStringLiteral("WAYLAND_DISPLAY=%1 antwortet nicht").arg(shown(display));
+            else
+                reasons << QStringLiteral("WAYLAND_DISPLAY ist nicht gesetzt");
+        } else {
+            const QString display = environment.value(QStringLiteral("DISPLAY"));
+            if (const std::optional<QString> option = qtOptionValue(arguments, "display"))
+                reasons << QStringLiteral("-display %1 antwortet nicht").arg(shown(*option));
+            else if (!display.isEmpty())
+                reasons << QStringLiteral("DISPLAY=%1 antwortet nicht").arg(shown(display));
+            else
+                reasons << QStringLiteral("DISPLAY ist nicht gesetzt");
+        }
+    }
+    return QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: %1.")
+        .arg(reasons.join(QStringLiteral("; ")));
+#else
+    Q_UNUSED(arguments);
+    Q_UNUSED(environment);
+    Q_UNUSED(waylandPlatform);
+    return std::nullopt;
+#endif
+}
+
+bool hasWaylandPlatform(const QProcessEnvironment &environment)
+{
+    QStringList folders = environment.value(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"))
+                              .split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString &path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    return std::any_of(folders.begin(), folders.end(), [](const QString &folder) {
+        return !QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty();
+    });
+}
+
+std::unique_ptr<QApplication> makeApplication(int &argc, char *argv[], const QStringList &arguments,
+                                              const QProcessEnvironment &environment)
+{
+    DisplayWatch watch;
+    watch.unanswered = unansweredDisplay(arguments, environment, hasWaylandPlatform(environment));
+    displayWatch = &watch;
+    watch.previous = qInstallMessageHandler(holdMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(watch.previous);
+    {
+        QMutexLocker lock(&watch.mutex);
+        for (const HeldMessage &message : std::as_const(watch.held))
+            giveOn(watch.previous, message);
+        displayWatch = nullptr;
+    }
+    return app;
 }
 
 void identifyProgram()

@@ -63,6 +63,25 @@ QString versionText();
 std::optional<QString> missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment);
 constexpr int kNoDisplayExitCode = 1;
 
+// Where a display is named but Qt can open none of those it tries (a server
+// that is gone, a socket nobody serves, no Qt Wayland platform), the German
+// line that names each of them and why; nothing where Qt would try no
+// window system of these. waylandPlatform: whether Qt's Wayland platform is
+// installed.
+std::optional<QString> unansweredDisplay(const QStringList &arguments, const QProcessEnvironment &environment,
+                                         bool waylandPlatform);
+// Whether Qt finds its Wayland platform, in the folders where Qt looks for
+// platforms.
+bool hasWaylandPlatform(const QProcessEnvironment &environment);
+
+// Makes the application. Where Qt can open no display, it would print
+// English lines and abort; here it prints the line of unansweredDisplay on
+// stderr instead and ends the program with kNoDisplayExitCode. Qt's
+// messages while the application is made are held back until it stands,
+// then given on.
+std::unique_ptr<QApplication> makeApplication(int &argc, char *argv[], const QStringList &arguments,
+                                              const QProcessEnvironment &environment);
+
 // Names the program as its desktop entry does: the window's class on X
 // (the entry's StartupWMClass) and its application id on Wayland (the
 // entry's name), so that docks show the window under KELF's icon.
