@@ -174,12 +174,24 @@ quiet() {
     sleep 0.3
   done
 }
+# xdotool looks a key's name up in the keymap and may take a level of the
+# key that needs another modifier: with Debian testing's keymap (xkb-data
+# 2.48) it sends F10 with Alt, so Shift+F10 arrives as Shift+Alt+F10. The
+# function keys go by their key codes, as a keyboard sends them.
+fkeys=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null | sed -n 's/^[[:space:]]*<FK\([0-9][0-9]\)>[[:space:]]*=[[:space:]]*\([0-9][0-9]*\);.*/\1 \2/p') || fkeys=
+by_keycode() {
+  local chord=$1 n code
+  while read -r n code; do
+    [ -n "$code" ] && chord=$(sed -E "s/(^|\+)F$((10#$n))(\+|$)/\1$code\2/" <<<"$chord")
+  done <<<"$fkeys"
+  printf '%s' "$chord"
+}
 press() {
   quiet
   mark=$(wc -l <"$spoken")
   case "$1" in
     type:*) xdotool type --delay 200 "${1#type:}" ;;
-    *) xdotool key --delay 80 "$1" ;;
+    *) xdotool key --delay 80 "$(by_keycode "$1")" ;;
   esac
 }
 
