@@ -34,11 +34,15 @@ if [ "${1:-}" != run ]; then
   )
 fi
 
+# A package whose triggers are pending is installed: while another install
+# on the machine runs (the package check's autopkgtest), man-db's and the
+# desktop database's are.
 missing=()
 for p in "${packages[@]}"; do
-  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
-    missing+=("$p")
-  fi
+  case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" in
+    "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+    *) missing+=("$p") ;;
+  esac
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
