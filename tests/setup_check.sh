@@ -87,5 +87,13 @@ run 1000 no
 [ $status -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || bad "$case: status $status: $(cat "$work/out" "$work/err")"
 want_ran
 
-[ $fail -eq 0 ] && echo "setup.sh: as root, with sudo, without sudo and with nothing missing as expected"
+# While another install runs, man-db's and the desktop database's triggers
+# are pending: those packages are installed all the same.
+case="triggers pending"
+printf '#!%s\necho "install ok triggers-pending"\n' "$bash" >"$bin/dpkg-query"
+run 1000 no
+[ $status -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || bad "$case: status $status: $(cat "$work/out" "$work/err")"
+want_ran
+
+[ $fail -eq 0 ] && echo "setup.sh: as root, with sudo, without sudo, with nothing missing and with triggers pending as expected"
 exit $fail
