@@ -51,6 +51,11 @@ if [ -z "${KELF_ORCA_SESSION:-}" ]; then
     rc=0
     dbus-run-session -- "$0" "$@" || rc=$?
   fi
+  # Orca's settings went to the bus's dconf folder, where dconf keeps them.
+  if [ "$rc" -eq 0 ] && [ -x /usr/libexec/dconf-service ] && [ ! -s "$XDG_CONFIG_HOME/dconf/user" ]; then
+    echo "FAIL: Orca's settings are not in the check's own dconf folder"
+    exit 1
+  fi
   exit "$rc"
 fi
 
