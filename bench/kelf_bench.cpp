@@ -441,6 +441,10 @@ void BM_ReaderWorstCases(benchmark::State &state)
         {"namespace declarations", "<wml", " xmlns:a%1=\"u\"", "></wml>"},
         {"attribute defaults", "<!DOCTYPE wml [<!ATTLIST wml", " a%1 CDATA \"\"", ">]><wml/>"},
         {"entity declarations", "<!DOCTYPE wml [", "<!ENTITY e%1 \"x\">", "]><wml/>"},
+        {"references through nested entities",
+         "<!DOCTYPE wml [<!ENTITY e0 \"<b>x</b>\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;\">"
+         "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;\">]><wml>",
+         "&e2;", "</wml>"},
         {"nesting", "<wml><card><p>", "<b>", "</p></card></wml>"},
         {"long element name", "<wml><card><", "aaaaaaaa", "/></card></wml>"},
         {"long attribute value", "<wml><card id=\"", "aaaaaaaa", "\"/></wml>"},

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -153,6 +154,7 @@ private slots:
     void foreignDecksAsTheGatewaySeesThem();
     void wellFormedAsXmllintSees_data();
     void wellFormedAsXmllintSees();
+    void entityDecksAsXmllintSees();
     void nulAfterTheRootIsRefusedThoughXmllintLetsItPass();
 };
 
@@ -311,6 +313,15 @@ void GatewayPeersTest::wellFormedAsXmllintSees_data()
     QTest::newRow("a control character by reference") << QByteArray("<wml>&#1;</wml>") << false;
     QTest::newRow("a raw ampersand, as the earlier version wrote") << QByteArray("<wml>Q&A</wml>") << false;
     QTest::newRow("an empty internal subset") << QByteArray("<!DOCTYPE wml [ ]>") + card << true;
+    // Entities through three levels: well-formed for a parser that builds
+    // the tree, as xmllint does; one that only reports its steps (SAX, in
+    // libxml2 2.9) parses each entity's text anew at every reference and
+    // takes that for an entity loop.
+    QTest::newRow("entities through three levels")
+        << QByteArray("<!DOCTYPE wml [<!ENTITY e0 \"<b>x</b>\"><!ENTITY e1 \"&e0;&e0;\"><!ENTITY e2 \"&e1;&e1;\">"
+                      "<!ENTITY e3 \"&e2;&e2;\">]><wml>") +
+               QByteArray("&e3;").repeated(100) + "</wml>"
+        << true;
     QTest::newRow("a public identifier with two blanks")
         << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD  WML 1.1//EN\" \"x\">") + card << true;
 }
@@ -333,6 +344,75 @@ void GatewayPeersTest::wellFormedAsXmllintSees()
     QCOMPARE(p.exitCode() == 0, wellFormed);
     const PageReading reading = readPage(file);
     QCOMPARE(reading.reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")), !wellFormed);
+}
+
+// Decks whose entities refer to each other through up to four levels, with
+// markup, comments, bad references and unbalanced tags in their texts,
+// referred to from the text and an attribute: KELF calls exactly those not
+// well-formed that xmllint refuses. (A parser that reports its steps
+// without building the tree parses an entity's text anew at every
+// reference and parts from xmllint on such decks.)
+void GatewayPeersTest::entityDecksAsXmllintSees()
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+    static const char *const good[] = {"x",   "<b>x</b>", "",       "&amp;",         "&#65;",
+                                       "<!--c-->", "<?p?>", "a<b/>c", "<![CDATA[z]]>", "&lt;"};
+    static const char *const bad[] = {"<b>", "</b>", "&#1;", "&u;"};
+    constexpr int kDecks = 400;
+    QRandomGenerator random(20261226);
+    const auto pick = [&](int n) { return int(random.bounded(n)); };
+    const auto text = [&] { return pick(40) == 0 ? bad[pick(4)] : good[pick(10)]; };
+    QTemporaryDir dir;
+    QStringList paths;
+    QList<QByteArray> decks;
+    for (int i = 0; i < kDecks; ++i) {
+        const int levels = 1 + pick(4);
+        QByteArray deck = "<!DOCTYPE wml [";
+        for (int level = 0; level < levels; ++level) {
+            QByteArray replacement;
+            if (level == 0) {
+                replacement = text();
+            } else {
+                for (int k = 1 + pick(4); k > 0; --k) {
+                    // Now and then a reference to the entity itself: a loop.
+                    replacement += "&e" + QByteArray::number(pick(level + (pick(30) == 0 ? 1 : 0))) + ';';
+                    if (pick(3) == 0)
+                        replacement += text();
+                }
+            }
+            deck += "<!ENTITY e" + QByteArray::number(level) + " \"" + replacement + "\">";
+        }
+        deck += "]><wml>";
+        for (int r = pick(300); r > 0; --r) {
+            deck += "&e" + QByteArray::number(pick(levels)) + ';';
+            if (pick(7) == 0)
+                deck += text();
+        }
+        if (pick(4) == 0)
+            deck += "<card title=\"&e" + QByteArray::number(pick(levels)) + ";\"/>";
+        deck += "</wml>";
+        const QString path = dir.filePath(QStringLiteral("d%1.wml").arg(i));
+        test::writeFile(path, deck);
+        paths << path;
+        decks << deck;
+    }
+    QProcess p;
+    p.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet")} + paths);
+    QVERIFY(p.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    int refused = 0;
+    for (int i = 0; i < kDecks; ++i) {
+        const bool xmllintRefuses = errors.contains(paths[i] + QLatin1Char(':'));
+        refused += xmllintRefuses;
+        const QString reason = readPage(decks[i]).reason;
+        QVERIFY2(reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")) == xmllintRefuses,
+                 qPrintable(QStringLiteral("%1: %2\n%3").arg(paths[i], reason, QString::fromUtf8(decks[i]))));
+    }
+    qInfo("%d of %d refused", refused, kDecks);
+    // Both kinds were among them.
+    QVERIFY2(refused > kDecks / 10 && refused < kDecks * 9 / 10, qPrintable(QString::number(refused)));
 }
 
 // The one file where KELF and xmllint part on purpose: a NUL byte after

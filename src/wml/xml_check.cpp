@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "wml/xml_check.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -30,7 +31,22 @@ struct FirstError {
     // could not take.
     bool convertedFirst = false;
     bool unconvertible = false;
+    xmlParserCtxtPtr document = nullptr; // the parser of the document itself
 };
+
+// An entity reference in the document's own text needs no node in the
+// tree, which is thrown away anyway: 16,000 of them made 2 MB of it, which
+// no longer fit the cache. Inside an entity's replacement text (a parser
+// of its own in libxml2 2.9, an input of its own later) the node is made
+// as always: it is the entity's content, which later references take
+// instead of parsing the text again, as xmllint's parser does.
+void referenceInEntitiesOnly(void *data, const xmlChar *name)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(data);
+    auto *first = static_cast<FirstError *>(ctxt->_private);
+    if (ctxt != first->document || ctxt->inputNr > 1)
+        xmlSAX2Reference(data, name);
+}
 
 // The first fatal error decides: the document is not well-formed, and
 // nothing after it can change that, so the parser stops there instead of
@@ -268,8 +284,10 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
     xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOWARNING);
     FirstError first;
     first.convertedFirst = convertedFirst(bytes);
+    first.document = ctxt.get();
     ctxt->_private = &first;
     ctxt->sax->serror = keepFirstError;
+    ctxt->sax->reference = referenceInEntitiesOnly;
     xmlParseDocument(ctxt.get());
     if (first.unconvertible && ctxt->input)
         first.line = std::max<qint64>(first.line.value_or(1), ctxt->input->line);
