@@ -46,13 +46,15 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+  # Another install on the machine may hold dpkg's lock for a while.
+  wait=(-o DPkg::Lock::Timeout=900)
   # sudo resets the environment, so the front end goes through env; a user
   # without sudo (Debian leaves it out when root has a password) is told the
   # one command to run as root.
   if [ "$(id -u)" -eq 0 ]; then
-    apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+    apt=(env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}")
   elif command -v sudo >/dev/null; then
-    apt=(sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+    apt=(sudo env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}")
   else
     echo "scripts/setup.sh: packages missing and no sudo; as root run: su -c 'apt-get install --no-install-recommends ${missing[*]}'" >&2
     exit 1

@@ -61,16 +61,16 @@ want_ran() {
 case="root, no sudo"
 run 0 no
 [ $status -eq 0 ] || bad "$case: status $status: $(cat "$work/err")"
-want_ran "apt-get update DEBIAN_FRONTEND=noninteractive" \
-  "apt-get install -y --no-install-recommends cmake qt6-svg-dev DEBIAN_FRONTEND=noninteractive"
+want_ran "apt-get -o DPkg::Lock::Timeout=900 update DEBIAN_FRONTEND=noninteractive" \
+  "apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends cmake qt6-svg-dev DEBIAN_FRONTEND=noninteractive"
 
 case="a user with sudo"
 run 1000 yes
 [ $status -eq 0 ] || bad "$case: status $status: $(cat "$work/err")"
-want_ran "sudo env DEBIAN_FRONTEND=noninteractive apt-get update" \
-  "apt-get update DEBIAN_FRONTEND=noninteractive" \
-  "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake qt6-svg-dev" \
-  "apt-get install -y --no-install-recommends cmake qt6-svg-dev DEBIAN_FRONTEND=noninteractive"
+want_ran "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update" \
+  "apt-get -o DPkg::Lock::Timeout=900 update DEBIAN_FRONTEND=noninteractive" \
+  "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends cmake qt6-svg-dev" \
+  "apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends cmake qt6-svg-dev DEBIAN_FRONTEND=noninteractive"
 
 case="a user without sudo"
 run 1000 no
