@@ -576,6 +576,8 @@ void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
         env.insert(QStringLiteral("KELF_FAIL_FOLDER_SYNC"), QString::number(EIO));
+        // A sanitizer build wants its runtime first; the library needs none.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
         self.setProcessEnvironment(env);
         self.setProcessChannelMode(QProcess::MergedChannels);
         self.start(QCoreApplication::applicationFilePath(),
@@ -848,12 +850,13 @@ void OpenPageTest::programReadsANameThatIsNotUtf8()
     const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
     const QString log = dir.filePath(QStringLiteral("reads.log"));
 
+    // A sanitizer build wants its runtime first; the library needs none.
     QByteArrayList environment{"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" FAULT_SHIM,
-                               "KELF_READ_LOG=" + QFile::encodeName(log)};
+                               "KELF_READ_LOG=" + QFile::encodeName(log), "ASAN_OPTIONS=verify_asan_link_order=0"};
     for (char **variable = environ; *variable; ++variable) {
         const QByteArray entry(*variable);
         if (!entry.startsWith("DISPLAY=") && !entry.startsWith("WAYLAND_") && !entry.startsWith("QT_QPA_PLATFORM=") &&
-            !entry.startsWith("LD_PRELOAD=") && !entry.startsWith("KELF_"))
+            !entry.startsWith("LD_PRELOAD=") && !entry.startsWith("KELF_") && !entry.startsWith("ASAN_OPTIONS="))
             environment << entry;
     }
     std::vector<char *> envp;
