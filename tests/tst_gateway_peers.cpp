@@ -416,8 +416,9 @@ void GatewayPeersTest::entityDecksAsXmllintSees()
 }
 
 // The one file where KELF and xmllint part on purpose: a NUL byte after
-// the root element. XML allows no NUL anywhere; xmllint, reading a file,
-// takes it for the file's end.
+// the root element. XML allows no NUL anywhere; xmllint of libxml2 2.9,
+// reading a file, takes it for the file's end. The xmllint of libxml2 2.15
+// refuses it as KELF does, in the same line.
 void GatewayPeersTest::nulAfterTheRootIsRefusedThoughXmllintLetsItPass()
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
@@ -430,7 +431,11 @@ void GatewayPeersTest::nulAfterTheRootIsRefusedThoughXmllintLetsItPass()
     QProcess p;
     p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
     QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitCode(), 0);
+    const QByteArray said = p.readAllStandardError();
+    if (p.exitCode() != 0)
+        QVERIFY2(said.contains(QFile::encodeName(path) + ":2: parser error"), said.constData());
+    else
+        QVERIFY2(said.isEmpty(), said.constData());
     QCOMPARE(readPage(file).reason, QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei)."));
 }
 
