@@ -111,6 +111,9 @@ debootstrap --variant=minbase "$release" "$root" "$mirror" "$script" >"$root.deb
 }
 rm -f "$root.debootstrap.log"
 echo "fresh-debian: bootstrap $((SECONDS - t0)) s, $(du -sm --one-file-system "$root" | cut -f1) MB"
+# The system lives for this run only: dpkg need not sync every file it
+# unpacks, which on a busy machine takes longer than the unpacking.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/kelf-unsafe-io"
 # testing and unstable: the mirror's Release file may have run out.
 if grep -q /sid "$root/etc/debian_version"; then
   echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99kelf-valid-until"
