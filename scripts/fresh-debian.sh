@@ -46,7 +46,7 @@ done
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
   env DEBIAN_FRONTEND=noninteractive apt-get update
-  env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+  env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}"
 fi
 
 # The mirror this machine uses for Debian itself (not its security archive).
