@@ -398,13 +398,16 @@ void GatewayPeersTest::entityDecksAsXmllintSees()
         paths << path;
         decks << deck;
     }
-    QProcess p;
-    p.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet")} + paths);
-    QVERIFY(p.waitForFinished(60000));
-    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    // One xmllint a deck, judged by its exit status: the xmllint of libxml2
+    // 2.15 reports an error in an entity's text as "Entity: line 1", without
+    // the file's name.
     int refused = 0;
     for (int i = 0; i < kDecks; ++i) {
-        const bool xmllintRefuses = errors.contains(paths[i] + QLatin1Char(':'));
+        QProcess p;
+        p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), paths[i]});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const bool xmllintRefuses = p.exitCode() != 0;
         refused += xmllintRefuses;
         const QString reason = readPage(decks[i]).reason;
         QVERIFY2(reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")) == xmllintRefuses,
