@@ -19,6 +19,8 @@
 //                                  a link to it or a file holding "other"
 //                                  takes its name; or, for a new file, a
 //                                  file holding "other" appears under it
+//   KELF_FAIL_RENAMEAT2=<errno>    renameat2 fails with that error, as on a
+//                                  file system that cannot exchange names
 //   KELF_READ_LOG=<file>           each read of a file named *.wml appends
 //                                  "<name in hex> <bytes read>"
 //   KELF_SWAP_AFTER_REALPATH=link|file
@@ -137,6 +139,16 @@ int fsync(int fd)
         return -1;
     }
     return real(fd);
+}
+
+int renameat2(int from, const char *fromName, int to, const char *toName, unsigned int flags)
+{
+    static const auto real = next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    if (const int error = errorFrom("KELF_FAIL_RENAMEAT2")) {
+        errno = error;
+        return -1;
+    }
+    return real(from, fromName, to, toName, flags);
 }
 
 int fchown(int fd, uid_t owner, gid_t group)

@@ -226,6 +226,7 @@ private slots:
     void fileSwappedMeanwhileIsRefused();
     void fileSwappedLateIsNotReplaced_data();
     void fileSwappedLateIsNotReplaced();
+    void writtenWhereNamesCannotBeExchanged();
 
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
@@ -1038,14 +1039,19 @@ void PageWriterTest::fileSwappedLateIsNotReplaced_data()
 {
     QTest::addColumn<QString>("swap");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("exchange"); // whether the file system can exchange names
     const QString swapped = QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht.");
+    const QString created = QStringLiteral("Unter diesem Namen hat währenddessen ein anderes Programm etwas angelegt.");
     // While the new page is written and synced, another program moves the
     // old file away and puts a link to it, or another file, in its place;
-    // or makes a file under the name of a file that did not exist.
-    QTest::newRow("for a link to it") << "link" << swapped;
-    QTest::newRow("for another file") << "file" << swapped;
-    QTest::newRow("a new file made meanwhile")
-        << "create" << "Unter diesem Namen hat währenddessen ein anderes Programm etwas angelegt.";
+    // or makes a file under the name of a file that did not exist. Where
+    // names cannot be exchanged, the check right before the rename sees it.
+    for (const bool exchange : {true, false}) {
+        const QByteArray how = exchange ? "" : ", names not exchangeable";
+        QTest::newRow("for a link to it" + how) << "link" << swapped << exchange;
+        QTest::newRow("for another file" + how) << "file" << swapped << exchange;
+        QTest::newRow("a new file made meanwhile" + how) << "create" << created << exchange;
+    }
 }
 
 void PageWriterTest::fileSwappedLateIsNotReplaced()
@@ -1055,10 +1061,13 @@ void PageWriterTest::fileSwappedLateIsNotReplaced()
 #else
     QFETCH(QString, swap);
     QFETCH(QString, reason);
+    QFETCH(bool, exchange);
     if (swap != QLatin1String("create"))
         writeFile(path("seite.wml"), "the old page");
     const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
-                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", swap}, {"KELF_SWAP_NAME", path("seite.wml")}}));
+                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", swap},
+                                            {"KELF_SWAP_NAME", path("seite.wml")},
+                                            {"KELF_FAIL_RENAMEAT2", exchange ? QString() : QString::number(EINVAL)}}));
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.output, reason);
     QCOMPARE(run.code, 1);
@@ -1069,6 +1078,24 @@ void PageWriterTest::fileSwappedLateIsNotReplaced()
         QCOMPARE(readFile(path("seite.wml")), QByteArray("other"));
     if (swap != QLatin1String("create"))
         QCOMPARE(readFile(path("seite.wml.moved")), QByteArray("the old page"));
+    QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
+#endif
+}
+
+// Where the file system cannot exchange names, the page is written all the
+// same, over an old file and as a new one.
+void PageWriterTest::writtenWhereNamesCannotBeExchanged()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to make renameat2 fail");
+#else
+    writeFile(path("alt.wml"), "the old page");
+    for (const QString name : {QStringLiteral("alt.wml"), QStringLiteral("neu.wml")}) {
+        const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path(name)}, {},
+                                      withShim({{"KELF_FAIL_RENAMEAT2", QString::number(EINVAL)}}));
+        QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+        QCOMPARE(readFile(path(name)), pageDocument(Page{}));
+    }
     QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
 #endif
 }
