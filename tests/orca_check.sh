@@ -135,7 +135,19 @@ fi
 pids+=($!)
 
 mark=0
-heard() { tail -n +$((mark + 1)) "$spoken"; }
+# speech-dispatcher's generic module recodes an utterance to ISO-8859-1
+# when it knows no charset for the language Orca names (Orca 47 on Debian
+# 13): such a line is read as ISO-8859-1, any other as UTF-8.
+as_utf8() {
+  python3 -c 'import sys
+for line in sys.stdin.buffer:
+    try:
+        text = line.decode("utf-8")
+    except UnicodeDecodeError:
+        text = line.decode("iso-8859-1")
+    sys.stdout.write(text)'
+}
+heard() { tail -n +$((mark + 1)) "$spoken" | as_utf8; }
 # Waits until what was heard since the last key matches; fails with what was
 # heard instead.
 expect() {
@@ -225,7 +237,7 @@ round_start=$(wc -l <"$spoken")
 for _ in $(seq 22); do press Tab; done
 expect_focus 'Zeile 1' "a Tab round comes back to line 1"
 quiet
-round=$(tail -n +$((round_start + 1)) "$spoken" | grep -v -x -E '(Tab|tab) ?')
+round=$(tail -n +$((round_start + 1)) "$spoken" | as_utf8 | grep -v -x -E '(Tab|tab) ?')
 for name in 'Zeile 5' '^fett' 'nicht zentriert' 'Verzierung, ohne Wirkung' 'nicht rechtsbündig' 'Dateiname' 'Ende'; do
   grep -q -- "$name" <<<"$round" || { echo "FAIL: the Tab round did not say /$name/; it said:"; sed 's/^/  | /' <<<"$round"; exit 1; }
 done
