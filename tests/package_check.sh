@@ -205,7 +205,10 @@ fi
 
 # The info and pedantic tags that the packaging document explains; any other
 # tag fails.
-explained=(out-of-date-standards-version)
+explained=(out-of-date-standards-version
+  # Debian testing's lintian: the fields and the level Debian 12 and 13 need
+  redundant-priority-optional-field redundant-rules-requires-root-no-field
+  package-uses-old-debhelper-compat-version)
 if have lintian lintian; then
   # lintian notes on stderr that it runs as root; the tags come on stdout.
   status=0
