@@ -64,6 +64,9 @@ with_wayland() (
   pids+=($!)
   await "$folder/kelf-wayland" $! "$folder/weston.log" weston
   export KELF_WAYLAND_DISPLAY=$folder/kelf-wayland
+  # Weston's own X server, where a test presses a key as a user would: the
+  # compositor passes it on with the serial that a popup needs.
+  export KELF_WAYLAND_X_DISPLAY=:$(tr -d '[:space:]' <"$folder/display")
   "$@"
 )
 

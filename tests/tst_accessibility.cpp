@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -561,9 +563,47 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
-    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    // The same key for xdotool. F10 goes by its key code, as a keyboard
+    // sends it: by its name xdotool may take a level of the key that needs
+    // Alt (Debian testing's keymap), and Shift+Alt+F10 opens nothing.
+    QTest::addColumn<QString>("chord");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76";
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << "Menu";
 }
+
+namespace {
+
+// On Wayland a menu is a grabbing popup, which the compositor grants only
+// for an input event of its own (its serial): a key that QTest hands to
+// the widget has none, and Qt 6.11 then refuses the popup ("Failed to
+// create grabbing popup") and closes the menu. The suite's weston reads its
+// keyboard from an X server of its own (KELF_WAYLAND_X_DISPLAY): the key is
+// pressed there, as a user would, and reaches the active window through
+// the compositor. Elsewhere QTest's key does.
+bool pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &chord)
+{
+    const QString display = qEnvironmentVariable("KELF_WAYLAND_X_DISPLAY");
+    if (!test::onWayland() || display.isEmpty()) {
+        QTest::keyClick(widget, key, modifiers);
+        return true;
+    }
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                              QStringLiteral("^Weston Compositor$"), QStringLiteral("windowfocus"),
+                                              QStringLiteral("--sync"), QStringLiteral("key"), chord});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+        qWarning("xdotool (Debian package xdotool) could not press %s on weston's X server %s: %s %s",
+                 qPrintable(chord), qPrintable(display), qPrintable(xdotool.errorString()),
+                 xdotool.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 // Opened by a key, the line's menu stands on its first entry, so that a
 // screen reader hears the menu open and where it stands; the next Up is
@@ -572,13 +612,15 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(QString, chord);
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
     test::type(QStringLiteral("Hallo"));
-    QTest::keyClick(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(pressKey(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers), chord));
     QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    // Held by a guard: a menu that the platform refuses closes and is gone.
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QAction *first = nullptr;
     const auto actions = menu->actions();
     for (QAction *a : actions)
@@ -587,7 +629,7 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
             break;
         }
     QVERIFY(first);
-    QTRY_COMPARE(menu->activeAction(), first);
+    QTRY_VERIFY2(menu && menu->activeAction() == first, menu ? "another entry is chosen" : "the menu closed by itself");
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
@@ -596,6 +638,7 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
     QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
     menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QCoreApplication::processEvents();
+    QVERIFY2(menu, "the menu closed by itself");
     QCOMPARE(menu->activeAction(), nullptr);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
