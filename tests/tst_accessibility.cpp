@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVersionNumber>
+
+#include <utility>
 
 using namespace kelf;
 
@@ -574,34 +578,58 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry_data()
 namespace {
 
 // On Wayland a menu is a grabbing popup, which the compositor grants only
-// for an input event of its own (its serial): a key that QTest hands to
-// the widget has none, and Qt 6.11 then refuses the popup ("Failed to
-// create grabbing popup") and closes the menu. The suite's weston reads its
-// keyboard from an X server of its own (KELF_WAYLAND_X_DISPLAY): the key is
-// pressed there, as a user would, and reaches the active window through
-// the compositor. Elsewhere QTest's key does.
-bool pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &chord)
-{
-    const QString display = qEnvironmentVariable("KELF_WAYLAND_X_DISPLAY");
-    if (!test::onWayland() || display.isEmpty()) {
-        QTest::keyClick(widget, key, modifiers);
-        return true;
+// for an input event of its own (its serial). Up to Qt 6.9.0, Qt asks for
+// the grab with the latest serial it has, and QTest's key does. From Qt
+// 6.9.1 on, Qt refuses the popup for a key that QTest hands to the widget
+// ("Failed to create grabbing popup") and closes the menu. There the key is
+// pressed on the X server that the suite's weston reads its keyboard from
+// (KELF_WAYLAND_X_DISPLAY), as a user would, and reaches the active window
+// through the compositor. It is held down until the menu shows, as a hand
+// holds it: weston grants a grab only for a press, and a release that came
+// at once could be the latest input when the menu asks for its grab.
+class MenuKey {
+public:
+    MenuKey(const QString &chord) : chord_(chord), display_(qEnvironmentVariable("KELF_WAYLAND_X_DISPLAY")) {}
+    ~MenuKey()
+    {
+        if (down_)
+            xdotool(QStringLiteral("keyup"));
     }
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
-                                              QStringLiteral("^Weston Compositor$"), QStringLiteral("windowfocus"),
-                                              QStringLiteral("--sync"), QStringLiteral("key"), chord});
-    if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
-        qWarning("xdotool (Debian package xdotool) could not press %s on weston's X server %s: %s %s",
-                 qPrintable(chord), qPrintable(display), qPrintable(xdotool.errorString()),
-                 xdotool.readAllStandardError().constData());
+    bool throughCompositor() const
+    {
+        return test::onWayland() && !display_.isEmpty() && QLibraryInfo::version() >= QVersionNumber(6, 9, 1);
+    }
+    bool press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        if (!throughCompositor()) {
+            QTest::keyClick(widget, key, modifiers);
+            return true;
+        }
+        return down_ = xdotool(QStringLiteral("keydown"));
+    }
+    bool release() { return !std::exchange(down_, false) || xdotool(QStringLiteral("keyup")); }
+
+private:
+    bool xdotool(const QString &step) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                            QStringLiteral("^Weston Compositor$"), QStringLiteral("windowfocus"),
+                                            QStringLiteral("--sync"), step, chord_});
+        if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return true;
+        qWarning("xdotool (Debian package xdotool) could not %s %s on weston's X server %s: %s %s", qPrintable(step),
+                 qPrintable(chord_), qPrintable(display_), qPrintable(p.errorString()),
+                 p.readAllStandardError().constData());
         return false;
     }
-    return true;
-}
+
+    QString chord_, display_;
+    bool down_ = false;
+};
 
 } // namespace
 
@@ -617,7 +645,8 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
     test::type(QStringLiteral("Hallo"));
-    QVERIFY(pressKey(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers), chord));
+    MenuKey menuKey(chord);
+    QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
     QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
     // Held by a guard: a menu that the platform refuses closes and is gone.
     QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -630,6 +659,7 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
         }
     QVERIFY(first);
     QTRY_VERIFY2(menu && menu->activeAction() == first, menu ? "another entry is chosen" : "the menu closed by itself");
+    QVERIFY(menuKey.release());
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
