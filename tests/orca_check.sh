@@ -85,7 +85,10 @@ mkdir -p "$t/home/.config/speech-dispatcher/modules" "$t/run" "$t/orca"
 chmod 700 "$t/run"
 spoken=$t/spoken.txt
 : >"$spoken"
-# A speech module that writes each utterance as one line.
+# A speech module that writes each utterance as one line, in UTF-8. Orca 47
+# (Debian 13) names the language of the C locale "c"; for a language it has
+# no line for, the module recodes to ISO-8859-1 and puts "?" for what that
+# cannot hold.
 cat >"$t/home/.config/speech-dispatcher/modules/textlog.conf" <<'EOT'
 GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> SPOKEN"
 GenericPunctNone ""
@@ -94,6 +97,7 @@ GenericPunctMost ""
 GenericPunctAll ""
 GenericLanguage "de" "de" "utf-8"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "en" "utf-8"
 AddVoice "de" "MALE1" "de"
 AddVoice "en" "MALE1" "en"
 EOT
