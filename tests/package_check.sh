@@ -237,9 +237,13 @@ if have appstreamcli appstream; then
     fi
     gzip -dc "$work/catalog/usr/share/swcatalog/xml/kelf.xml.gz" >"$work/catalog.xml"
     grep -q "<id>$app_id</id>" "$work/catalog.xml" || fail "appstreamcli compose dropped KELF"
+    # AppStream 1.2 (Debian testing) caches the icons as JPEG XL, of which
+    # file names no size; the folder names it, as it does for PNG.
     for size in 64 128; do
-      grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id.png</icon>" "$work/catalog.xml" &&
-        file "$work/catalog/usr/share/swcatalog/icons/kelf/${size}x$size/$app_id.png" | grep -q "PNG image data, $size x $size" ||
+      cached=$(sed -n "s|.*<icon type=\"cached\" width=\"$size\" height=\"$size\">\($app_id\.[a-z]*\)</icon>.*|\1|p" "$work/catalog.xml" | head -n 1)
+      icon=$work/catalog/usr/share/swcatalog/icons/kelf/${size}x$size/$cached
+      [ -n "$cached" ] && [ -s "$icon" ] &&
+        file "$icon" | grep -q -e "PNG image data, $size x $size" -e "JPEG XL" ||
         fail "appstreamcli compose keeps no $size px icon"
     done
     echo "appstreamcli compose: KELF with its icons"
