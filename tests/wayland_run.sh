@@ -10,4 +10,26 @@ if [ -z "${KELF_WAYLAND_DISPLAY:-}" ]; then
   exit 77
 fi
 unset WAYLAND_SOCKET
-WAYLAND_DISPLAY=$KELF_WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland exec "$@"
+export WAYLAND_DISPLAY="$KELF_WAYLAND_DISPLAY" QT_QPA_PLATFORM=wayland
+
+# Qt 6.4's Wayland client races its own event thread when a window is
+# destroyed: now and then (about one run in fifty under load) libwayland
+# aborts in wl_proxy_unref while the main thread frees the window's buffer.
+# That abort alone, on that Qt alone, gets one more run, and says so; any
+# other failure counts at once.
+qt=$(qtpaths6 --qt-query QT_VERSION 2>/dev/null || /usr/lib/qt6/bin/qtpaths6 --qt-query QT_VERSION 2>/dev/null)
+case "$qt" in
+  6.[0-4].*) ;;
+  *) exec "$@" ;;
+esac
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+"$@" >"$log" 2>&1
+status=$?
+cat "$log"
+if [ "$status" -eq 134 ] && grep -q "wl_proxy_unref: Assertion" "$log"; then
+  echo "wayland_run: Qt $qt's Wayland client aborted in wl_proxy_unref as a window went; running once more"
+  "$@"
+  status=$?
+fi
+exit "$status"
