@@ -95,6 +95,20 @@ QStringList folderState(const QString &folder)
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+// Drags data onto the middle of the window and drops it there, offering a
+// copy, as a file manager does; says which step the window refused.
+QString dropCopy(QWidget *window, QMimeData *data)
+{
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return QStringLiteral("the drag was refused");
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted() ? QString() : QStringLiteral("the drop was refused");
+}
+
 QMimeData *files(const QList<QUrl> &urls)
 {
     auto *data = new QMimeData;
@@ -389,13 +403,7 @@ void OpenPageTest::dropOfANameThatIsNotUtf8Opens()
     const std::optional<QString> dropped = Wap::droppedPage(data.get());
     QVERIFY2(dropped, qPrintable(data->urls().value(0).toString()));
     QCOMPARE(encodeFileName(*dropped), std::optional<QByteArray>(name));
-    const QPoint at = w.wap->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.wap.get(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.wap.get(), &drop);
-    QVERIFY(drop.isAccepted());
+    QCOMPARE(dropCopy(w.wap.get(), data.get()), QString());
     QTRY_COMPARE(shownPage(*w.wap), describe(samplePage()));
     QCOMPARE(w.dialogs.calls.size(), 0);
     QCOMPARE(encodeFileName(w.wap->Text1()->text()), std::optional<QByteArray>(name));
@@ -626,13 +634,7 @@ void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile()
         QCOMPARE(w.wap->openPage(other), !asked);
     } else {
         std::unique_ptr<QMimeData> data(files({QUrl::fromLocalFile(other)}));
-        const QPoint at = w.wap->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.wap.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.wap.get(), &drop);
-        QVERIFY(drop.isAccepted());
+        QCOMPARE(dropCopy(w.wap.get(), data.get()), QString());
         if (asked)
             QTRY_COMPARE(w.dialogs.calls.size(), 1);
         else
