@@ -23,6 +23,16 @@ namespace {
 
 const char *const kWords[] = {"left", "right", "center"}; // by the line's alignment value
 
+const char kNoXmllint[] = "xmllint is not installed (Debian package libxml2-utils)";
+
+// Runs xmllint on a file as the differential reads it: no output but the
+// errors, no network; false when it did not finish in time.
+bool runXmllint(QProcess &p, const QString &xmllint, const QString &path)
+{
+    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
+    return p.waitForFinished(20000);
+}
+
 // A compiler a gateway uses: the deck's WBXML, or why there is none.
 struct Peer {
     const char *name;
@@ -334,13 +344,12 @@ void GatewayPeersTest::wellFormedAsXmllintSees()
     QFETCH(bool, wellFormed);
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+        QSKIP(kNoXmllint);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     test::writeFile(path, file);
     QProcess p;
-    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
-    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(runXmllint(p, xmllint, path));
     QCOMPARE(p.exitCode() == 0, wellFormed);
     const PageReading reading = readPage(file);
     QCOMPARE(reading.reason.startsWith(QLatin1String("Sie ist kein wohlgeformtes XML")), !wellFormed);
@@ -356,7 +365,7 @@ void GatewayPeersTest::entityDecksAsXmllintSees()
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+        QSKIP(kNoXmllint);
     static const char *const good[] = {"x",   "<b>x</b>", "",       "&amp;",         "&#65;",
                                        "<!--c-->", "<?p?>", "a<b/>c", "<![CDATA[z]]>", "&lt;"};
     static const char *const bad[] = {"<b>", "</b>", "&#1;", "&u;"};
@@ -404,8 +413,7 @@ void GatewayPeersTest::entityDecksAsXmllintSees()
     int refused = 0;
     for (int i = 0; i < kDecks; ++i) {
         QProcess p;
-        p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), paths[i]});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(runXmllint(p, xmllint, paths[i]));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         const bool xmllintRefuses = p.exitCode() != 0;
         refused += xmllintRefuses;
@@ -426,14 +434,13 @@ void GatewayPeersTest::nulAfterTheRootIsRefusedThoughXmllintLetsItPass()
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed (Debian package libxml2-utils)");
+        QSKIP(kNoXmllint);
     const QByteArray file("<wml><card><p>a</p></card></wml>\n\0\n", 36);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     test::writeFile(path, file);
     QProcess p;
-    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
-    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(runXmllint(p, xmllint, path));
     const QByteArray said = p.readAllStandardError();
     if (p.exitCode() != 0)
         QVERIFY2(said.contains(QFile::encodeName(path) + ":2: parser error"), said.constData());

@@ -93,6 +93,14 @@ QStringList folderState(const QString &folder)
     return state;
 }
 
+// The environment with each "NAME=value" of the list set in it.
+QProcessEnvironment withEntries(QProcessEnvironment env, const QStringList &entries)
+{
+    for (const QString &entry : entries)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    return env;
+}
+
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
 // Drags data onto the middle of the window and drops it there, offering a
@@ -905,8 +913,7 @@ ProgramRun runProgram(const QStringList &arguments, bool display, const QStringL
         env.remove(QString::fromLatin1(variable));
     if (display)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString &entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    env = withEntries(env, environment);
     kelf.setProcessEnvironment(env);
     kelf.start(QStringLiteral(KELF_BINARY), arguments);
     ProgramRun run;
@@ -1248,9 +1255,7 @@ void OpenPageTest::displayNeeded()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
     QFETCH(bool, refused);
-    QProcessEnvironment env;
-    for (const QString &entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    const QProcessEnvironment env = withEntries(QProcessEnvironment(), environment);
     const std::optional<QString> missing = missingDisplay(QStringList{"kelf"} + arguments, env);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     QCOMPARE(missing.has_value(), refused);
@@ -1294,9 +1299,7 @@ void OpenPageTest::unansweredDisplayNamesEach()
     QFETCH(QStringList, environment);
     QFETCH(bool, waylandPlatform);
     QFETCH(QString, reasons);
-    QProcessEnvironment env;
-    for (const QString &entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    const QProcessEnvironment env = withEntries(QProcessEnvironment(), environment);
     const std::optional<QString> line = unansweredDisplay(QStringList{"kelf"} + arguments, env, waylandPlatform);
 #if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
     // Elsewhere the system itself is the display.
