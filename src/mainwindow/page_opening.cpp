@@ -23,6 +23,4 @@ QString pageRefusal(const QString &path, const QString &reason)
         .arg(shownPath(QDir::toNativeSeparators(path)), reason);
 }
 
-QString shownPath(const QString &path) { return QStringLiteral("„%1“").arg(quotedWhole(path)); }
-
 } // namespace kelf

@@ -4,9 +4,9 @@
 
 #include "faces/texts.h"
 #include "files/safe_replace.h"
-#include "mainwindow/page_opening.h"
 #include "toolkit/dialogs.h"
 #include "wml/page_document.h"
+#include "wml/quoting.h"
 
 #include <QStringList>
 

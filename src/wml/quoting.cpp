@@ -75,4 +75,6 @@ QString quoted(QStringView value)
     return out + QStringLiteral("…");
 }
 
+QString shownPath(const QString &path) { return QStringLiteral("„%1“").arg(quotedWhole(path)); }
+
 } // namespace kelf

@@ -20,4 +20,10 @@ QString quoted(QStringView value);
 // carries as U+DC80..U+DCFF (decodeFileName), shows as the byte ("\xFC").
 QString quotedWhole(QStringView value);
 
+// A path as the messages about opening and writing show it: in quotes,
+// whole, escaped as quotedWhole does, so that a name can neither write lines
+// of its own into the message nor turn its text round; an empty path shows
+// as „“.
+QString shownPath(const QString &path);
+
 } // namespace kelf
