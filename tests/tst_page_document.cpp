@@ -32,8 +32,8 @@ private slots:
     void workedExample();
     void emptyPage();
     void fullBlockOrder();
-    void alignmentWords_data();
-    void alignmentWords();
+    void alignValues_data();
+    void alignValues();
     void escaping_data();
     void escaping();
     void growsLinearlyWithReferences();
@@ -73,7 +73,7 @@ void PageDocumentTest::fullBlockOrder()
     QCOMPARE(block, expected);
 }
 
-void PageDocumentTest::alignmentWords_data()
+void PageDocumentTest::alignValues_data()
 {
     QTest::addColumn<Alignment>("alignment");
     QTest::addColumn<QByteArray>("paragraph");
@@ -82,7 +82,7 @@ void PageDocumentTest::alignmentWords_data()
     QTest::newRow("center") << Alignment::Center << QByteArray(R"(<p align="center">a</p>)");
 }
 
-void PageDocumentTest::alignmentWords()
+void PageDocumentTest::alignValues()
 {
     QFETCH(Alignment, alignment);
     QFETCH(QByteArray, paragraph);

@@ -4,7 +4,7 @@
 
 namespace kelf::wml {
 
-QByteArray alignmentWord(Alignment alignment)
+QByteArray alignValue(Alignment alignment)
 {
     switch (alignment) {
     case Alignment::Left:
@@ -20,11 +20,11 @@ QByteArray alignmentWord(Alignment alignment)
 std::optional<Alignment> alignmentOf(QStringView word)
 {
     for (const Alignment a : kAlignments)
-        if (word == QLatin1String(alignmentWord(a)))
+        if (word == QLatin1String(alignValue(a)))
             return a;
     return std::nullopt;
 }
 
-QByteArray paragraphOpen(Alignment alignment) { return R"(<p align=")" + alignmentWord(alignment) + R"(">)"; }
+QByteArray paragraphOpen(Alignment alignment) { return R"(<p align=")" + alignValue(alignment) + R"(">)"; }
 
 } // namespace kelf::wml

@@ -47,7 +47,7 @@ QByteArray paragraphOpen(Alignment alignment);
 inline const QByteArray kParagraphClose = QByteArrayLiteral("</p>");
 
 // The value of a paragraph's align attribute.
-QByteArray alignmentWord(Alignment alignment);
+QByteArray alignValue(Alignment alignment);
 // The alignment an align value names; none for a word WML does not know.
 std::optional<Alignment> alignmentOf(QStringView word);
 inline constexpr Alignment kAlignments[] = {Alignment::Left, Alignment::Center, Alignment::Right};
