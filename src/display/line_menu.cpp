@@ -4,6 +4,7 @@
 
 #include "display/format_commands.h"
 #include "display/phone_page.h"
+#include "faces/format_words.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -20,7 +21,7 @@ QString applyFormatsText(const LineFormat &before, const LineFormat &after)
     if (after.underline != before.underline)
         changes << underlineWord(after.underline);
     if (after.alignment != before.alignment)
-        changes << alignmentWord(after.alignment);
+        changes << germanAlignmentWord(after.alignment);
     return changes.isEmpty() ? kApplyFormats
                              : kApplyFormats + QStringLiteral(": ") + changes.join(QStringLiteral(", "));
 }

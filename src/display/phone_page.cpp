@@ -3,6 +3,7 @@
 #include "display/phone_page.h"
 
 #include "faces/controls.h"
+#include "faces/format_words.h"
 #include "toolkit/colours.h"
 
 #include <QApplication>
@@ -18,23 +19,6 @@ PhonePage::PhonePage(const std::array<QLineEdit *, kLines> &lines) : lines_(line
     setCommandWaits(false);
 }
 
-QString boldWord(bool on) { return on ? QStringLiteral("fett") : QStringLiteral("nicht fett"); }
-QString italicWord(bool on) { return on ? QStringLiteral("kursiv") : QStringLiteral("nicht kursiv"); }
-QString underlineWord(bool on) { return on ? QStringLiteral("unterstrichen") : QStringLiteral("nicht unterstrichen"); }
-
-QString alignmentWord(Alignment alignment)
-{
-    switch (alignment) {
-    case Alignment::Left:
-        return QStringLiteral("linksbündig");
-    case Alignment::Center:
-        return QStringLiteral("zentriert");
-    case Alignment::Right:
-        return QStringLiteral("rechtsbündig");
-    }
-    Q_UNREACHABLE();
-}
-
 void PhonePage::nameLine(int i)
 {
     // Only what differs from a plain left-aligned line is said.
@@ -47,7 +31,7 @@ void PhonePage::nameLine(int i)
     if (f.underline)
         words << underlineWord(true);
     if (f.alignment != Alignment::Left)
-        words << alignmentWord(f.alignment);
+        words << germanAlignmentWord(f.alignment);
     const QString name = words.join(QStringLiteral(", "));
     // Each setting is announced, also one that changes nothing.
     if (line(i)->accessibleName() != name)

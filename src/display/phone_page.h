@@ -65,10 +65,4 @@ private:
     std::array<LineColour, kLines> colours_{};
 };
 
-// The words for a line's formats, as the line's name and its menu say them.
-QString boldWord(bool on);
-QString italicWord(bool on);
-QString underlineWord(bool on);
-QString alignmentWord(Alignment alignment);
-
 } // namespace kelf

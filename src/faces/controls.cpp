@@ -3,6 +3,7 @@
 #include "faces/controls.h"
 
 #include "faces/artwork.h"
+#include "faces/format_words.h"
 
 namespace kelf {
 
@@ -28,44 +29,44 @@ const ButtonRow &buttonRow(Button button)
     // picture, font, underlined by the load step, accessible name, the main
     // window's description, the help window's text, the command it arms.
     static const std::array<ButtonRow, kButtons> rows{{
-        {QStringLiteral("Command1"), QStringLiteral("B"), nullptr, kBold, false, QStringLiteral("fett"),
+        {QStringLiteral("Command1"), QStringLiteral("B"), nullptr, kBold, false, boldWord(true),
          kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."),
          FormatCommand::BoldOn},
-        {QStringLiteral("Command2"), QStringLiteral("B"), nullptr, std::nullopt, false, QStringLiteral("nicht fett"),
+        {QStringLiteral("Command2"), QStringLiteral("B"), nullptr, std::nullopt, false, boldWord(false),
          kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."),
          FormatCommand::BoldOff},
-        {QStringLiteral("Command3"), QStringLiteral("I"), nullptr, kTimesItalic, false, QStringLiteral("kursiv"),
+        {QStringLiteral("Command3"), QStringLiteral("I"), nullptr, kTimesItalic, false, italicWord(true),
          kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."),
          FormatCommand::ItalicOn},
-        {QStringLiteral("Command4"), QStringLiteral("I"), nullptr, kTimes, false, QStringLiteral("nicht kursiv"),
+        {QStringLiteral("Command4"), QStringLiteral("I"), nullptr, kTimes, false, italicWord(false),
          kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."),
          FormatCommand::ItalicOff},
-        {QStringLiteral("Command5"), QStringLiteral("U"), nullptr, std::nullopt, true, QStringLiteral("unterstrichen"),
+        {QStringLiteral("Command5"), QStringLiteral("U"), nullptr, std::nullopt, true, underlineWord(true),
          kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen "
                         "darzustellen."),
          FormatCommand::UnderlineOn},
         {QStringLiteral("Command6"), QStringLiteral("U"), nullptr, std::nullopt, false,
-         QStringLiteral("nicht unterstrichen"), kMarks,
+         underlineWord(false), kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
                         "nicht-unterstrichen darzustellen."),
          FormatCommand::UnderlineOff},
-        {QStringLiteral("Command7"), QString(), &artwork::alignCenter, std::nullopt, false, QStringLiteral("zentriert"),
+        {QStringLiteral("Command7"), QString(), &artwork::alignCenter, std::nullopt, false, germanAlignmentWord(Alignment::Center),
          kMarks,
          QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."),
          FormatCommand::CenterOn},
         {QStringLiteral("Command8"), QString(), &artwork::alignCenterStruck, std::nullopt, false,
-         QStringLiteral("nicht zentriert"), kMarks,
+         notWord(germanAlignmentWord(Alignment::Center)), kMarks,
          kLeftAgainHelp, FormatCommand::CenterOff},
-        {QStringLiteral("Command9"), QString(), &artwork::alignLeft, std::nullopt, false, QStringLiteral("linksbündig"),
+        {QStringLiteral("Command9"), QString(), &artwork::alignLeft, std::nullopt, false, germanAlignmentWord(Alignment::Left),
          kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."),
@@ -76,10 +77,10 @@ const ButtonRow &buttonRow(Button button)
          QStringLiteral("Ändert nur den Titel."),
          QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)"), std::nullopt},
         {QStringLiteral("Command11"), QString(), &artwork::alignRightStruck, std::nullopt, false,
-         QStringLiteral("nicht rechtsbündig"), kMarks,
+         notWord(germanAlignmentWord(Alignment::Right)), kMarks,
          kLeftAgainHelp, FormatCommand::RightOff},
         {QStringLiteral("Command12"), QString(), &artwork::alignRight, std::nullopt, false,
-         QStringLiteral("rechtsbündig"), kMarks,
+         germanAlignmentWord(Alignment::Right), kMarks,
          QStringLiteral(
              "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."),
          FormatCommand::RightOn},
