@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,18 +93,66 @@ std::optional<QByteArray> encodeFileName(const QString &path)
     return bytes;
 }
 
-QString absoluteFileName(const QString &path)
+namespace {
+
+QByteArray workingFolder()
 {
-    if (path.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(path);
-    QString folder;
+    QByteArray folder;
     if (char *current = ::getcwd(nullptr, 0)) {
-        folder = decodeFileName(QByteArray(current));
+        folder = current;
         std::free(current);
     } else {
-        folder = QDir::currentPath();
+        folder = QFile::encodeName(QDir::currentPath());
     }
-    return QDir::cleanPath(folder + QLatin1Char('/') + path);
+    return folder;
+}
+
+// The absolute name the system itself takes for name: "." and empty parts
+// go, and ".." goes back one folder, as the system goes back: from where a
+// link leads, not from the link's own folder ("lnk/.." is the parent of
+// lnk's target). Where the system could not go on (a part that is missing
+// or no folder), the rest stays as written, so that the name still fails
+// as the system would fail it instead of naming some other file.
+QByteArray resolvedAsTheSystemDoes(const QByteArray &absolute)
+{
+    QByteArray taken;
+    bool literal = false;
+    for (const QByteArray &part : absolute.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part != ".." || literal) {
+            taken += '/' + part;
+            continue;
+        }
+        struct stat status {};
+        const QByteArray here = taken.isEmpty() ? QByteArray("/") : taken;
+        if (::lstat(here.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            if (char *real = ::realpath(here.constData(), nullptr)) {
+                taken = real;
+                std::free(real);
+                if (taken == "/")
+                    taken.clear();
+            }
+        }
+        const QByteArray resolved = taken.isEmpty() ? QByteArray("/") : taken;
+        if (::stat(resolved.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            literal = true;
+            taken += "/..";
+            continue;
+        }
+        taken.truncate(std::max<qsizetype>(taken.lastIndexOf('/'), 0));
+    }
+    return taken.isEmpty() ? QByteArray("/") : taken;
+}
+
+} // namespace
+
+QString absoluteFileName(const QString &path)
+{
+    const std::optional<QByteArray> name = encodeFileName(path);
+    if (!name) // no file has that name; shown cleaned all the same
+        return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : decodeFileName(workingFolder()) + QLatin1Char('/') + path);
+    return decodeFileName(resolvedAsTheSystemDoes(name->startsWith('/') ? *name : workingFolder() + '/' + *name));
 }
 
 bool isNewFile(const QString &path)

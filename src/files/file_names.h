@@ -24,8 +24,10 @@ QString decodeFileName(const QByteArray &bytes);
 std::optional<QByteArray> encodeFileName(const QString &path);
 
 // The path made absolute against the working folder and cleaned of "." and
-// "..", with the working folder's name as the file system spells it (Qt's
-// own would turn a folder name that is not UTF-8 into U+FFFD).
+// "..", naming the file the system takes for path: a ".." after a link goes
+// back from where the link leads, as the system goes. The working folder's
+// name is as the file system spells it (Qt's own would turn a folder name
+// that is not UTF-8 into U+FFFD).
 QString absoluteFileName(const QString &path);
 
 // Whether path names nothing yet, not even a link that points nowhere, in a

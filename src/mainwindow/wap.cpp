@@ -215,8 +215,10 @@ void Wap::exitClicked()
 
 bool Wap::openPage(const QString &path)
 {
-    const QString shown = path.isEmpty() ? path : QDir::toNativeSeparators(absoluteFileName(path));
-    const PageReading reading = openPageFile(path);
+    // Read, shown and later written under one and the same name.
+    const QString file = path.isEmpty() ? path : absoluteFileName(path);
+    const QString shown = QDir::toNativeSeparators(file);
+    const PageReading reading = openPageFile(file);
     if (!reading.page) {
         dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle, Dialogs::Icon::Warning);
         return false;

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The KELF developers
+// A page goes back to the file it came from: whatever way its name took
+// (links, "..", unusual characters, a drop) and whatever another program
+// did to that file meanwhile. Each case is judged by the bytes on disk.
+#include "files/file_names.h"
+#include "support/kelf_test.h"
+#include "support/page_description.h"
+#include "wml/page_document.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace kelf;
+
+namespace {
+
+Page pageSaying(const QString &text)
+{
+    Page page;
+    page[0].text = text;
+    return page;
+}
+
+// The page with "!" typed at the end of line 0, as the user edits it.
+Page edited(Page page)
+{
+    page[0].text += QLatin1Char('!');
+    return page;
+}
+
+void typeExclamationMark(Wap &wap)
+{
+    QTest::mouseClick(wap.Display(0), Qt::LeftButton);
+    QTest::keyClick(wap.Display(0), Qt::Key_End);
+    test::type(QStringLiteral("!"), &wap);
+}
+
+// Presses Schreiben with the answers given, in turn, to the boxes it asks.
+void pressWrite(test::MainWindow &w, std::deque<bool> answers)
+{
+    w.dialogs.answers = std::move(answers);
+    QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
+}
+
+#ifdef Q_OS_UNIX
+// Bytes of the file of that name, the name given as bytes.
+QByteArray readByName(const QByteArray &name)
+{
+    QFile file;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "(missing)";
+    return file.readAll();
+}
+
+bool writeByName(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// Runs in folder as the working folder, and goes back afterwards.
+class InFolder {
+public:
+    explicit InFolder(const QByteArray &folder) : before_(::getcwd(nullptr, 0)) { ok = ::chdir(folder.constData()) == 0; }
+    ~InFolder()
+    {
+        if (before_ && ::chdir(before_) != 0)
+            qWarning("could not return to the working folder");
+        std::free(before_);
+    }
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+    bool ok = false;
+
+private:
+    char *before_;
+};
+#endif
+
+} // namespace
+
+class WriteBackTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nameThroughLinksIsTheSystemsName_data();
+    void nameThroughLinksIsTheSystemsName();
+};
+
+void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
+{
+    // In a folder with real/inner, real/seite.wml ("echt") and seite.wml
+    // ("fremd"): the links the row makes, the working folder (relative to
+    // that folder), the name given, and the file the system takes for it
+    // ("" where that name is no file yet and the page starts empty).
+    QTest::addColumn<QByteArrayList>("links"); // "name>target" each
+    QTest::addColumn<QByteArray>("workingFolder");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("taken");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("link to a folder, then ..")
+        << QByteArrayList{"lnk>real/inner"} << QByteArray(".") << QByteArray("lnk/../seite.wml")
+        << QByteArray("real/seite.wml") << true;
+    QTest::newRow("a chain of links, then ..")
+        << QByteArrayList{"eins>zwei", "zwei>real/inner"} << QByteArray(".") << QByteArray("eins/../seite.wml")
+        << QByteArray("real/seite.wml") << true;
+    QTest::newRow("link to a link by an absolute target")
+        << QByteArrayList{"weit>@/real/inner"} << QByteArray(".") << QByteArray("./weit/./../seite.wml")
+        << QByteArray("real/seite.wml") << true;
+    QTest::newRow("working folder reached through a link")
+        << QByteArrayList{"lnk>real/inner"} << QByteArray("lnk") << QByteArray("../seite.wml")
+        << QByteArray("real/seite.wml") << true;
+    QTest::newRow("a new name behind a link and ..")
+        << QByteArrayList{"lnk>real/inner"} << QByteArray(".") << QByteArray("lnk/../neu.wml")
+        << QByteArray("real/neu.wml") << false;
+    QTest::newRow("a link to the file itself is followed")
+        << QByteArrayList{"verweis.wml>real/seite.wml"} << QByteArray(".") << QByteArray("verweis.wml")
+        << QByteArray("real/seite.wml") << true;
+    QTest::newRow(".. in a plain folder")
+        << QByteArrayList{} << QByteArray(".") << QByteArray("real/inner/../seite.wml")
+        << QByteArray("real/seite.wml") << true;
+}
+
+void WriteBackTest::nameThroughLinksIsTheSystemsName()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links of this kind are POSIX ones");
+#else
+    QFETCH(QByteArrayList, links);
+    QFETCH(QByteArray, workingFolder);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, taken);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    QCOMPARE(::mkdir(base + "real", 0700), 0);
+    QCOMPARE(::mkdir(base + "real/inner", 0700), 0);
+    const QByteArray real = pageDocument(pageSaying(QStringLiteral("echt")));
+    const QByteArray other = pageDocument(pageSaying(QStringLiteral("fremd")));
+    QVERIFY(writeByName(base + "real/seite.wml", real));
+    QVERIFY(writeByName(base + "seite.wml", other));
+    QVERIFY(writeByName(base + "neu.wml", other));
+    for (const QByteArray &link : links) {
+        const QByteArrayList parts = link.split('>');
+        const QByteArray target = parts[1].startsWith('@') ? base + parts[1].mid(1) : parts[1];
+        QCOMPARE(::symlink(target.constData(), (base + parts[0]).constData()), 0);
+    }
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    {
+        InFolder in(base + workingFolder);
+        QVERIFY(in.ok);
+        QVERIFY(w.wap->startWith(decodeFileName(given)));
+    }
+    QCOMPARE(w.dialogs.calls.size(), 0);
+    // The box names the file that was read, and the page is that file's.
+    char *expectedFolder = ::realpath(QByteArray(base + "real").constData(), nullptr);
+    QVERIFY(expectedFolder);
+    const QByteArray expectedName = QByteArray(expectedFolder) + taken.mid(taken.indexOf('/'));
+    std::free(expectedFolder);
+    const bool followsLink = given == "verweis.wml";
+    QCOMPARE(encodeFileName(w.wap->Text1()->text()),
+             std::optional<QByteArray>(followsLink ? base + given : expectedName));
+    const Page before = existing ? pageSaying(QStringLiteral("echt")) : Page{};
+    QCOMPARE(test::describe(w.wap->page().snapshot()), test::describe(before));
+
+    typeExclamationMark(*w.wap);
+    pressWrite(w, {true});
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+    QCOMPARE(readByName(expectedName), pageDocument(edited(before)));
+    // Nothing else changed: the other files keep their bytes, links stay links.
+    QCOMPARE(readByName(base + "seite.wml"), other);
+    QCOMPARE(readByName(base + "neu.wml"), other);
+    for (const QByteArray &link : links) {
+        struct stat status {};
+        QCOMPARE(::lstat((base + link.split('>')[0]).constData(), &status), 0);
+        QVERIFY(S_ISLNK(status.st_mode));
+    }
+#endif
+}
+
+KELF_TEST_MAIN(WriteBackTest)
+#include "tst_write_back.moc"
