@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -511,6 +512,10 @@ int main(int argc, char **argv)
     int qtCount = 1;
     QApplication app(qtCount, argv);
     kelf::installGermanInterface(app);
+    // QApplication takes the user's locale for the C library too; the
+    // benchmark library reads its flags (--benchmark_min_time=0.01) with
+    // strtod, which in a German locale stops at the point.
+    std::setlocale(LC_NUMERIC, "C");
     static char quick[] = "--benchmark_min_time=0.01";
     if (shortRun)
         args.push_back(quick);
