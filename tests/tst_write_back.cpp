@@ -3,6 +3,7 @@
 // A page goes back to the file it came from: whatever way its name took
 // (links, "..", unusual characters, a drop) and whatever another program
 // did to that file meanwhile. Each case is judged by the bytes on disk.
+#include "app/startup.h"
 #include "files/file_names.h"
 #include "support/kelf_test.h"
 #include "support/page_description.h"
@@ -100,6 +101,8 @@ class WriteBackTest : public QObject {
 private slots:
     void nameThroughLinksIsTheSystemsName_data();
     void nameThroughLinksIsTheSystemsName();
+    void byteOrderMarkInANameIsKept_data();
+    void byteOrderMarkInANameIsKept();
 };
 
 void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
@@ -192,6 +195,79 @@ void WriteBackTest::nameThroughLinksIsTheSystemsName()
         QCOMPARE(::lstat((base + link.split('>')[0]).constData(), &status), 0);
         QVERIFY(S_ISLNK(status.st_mode));
     }
+#endif
+}
+
+void WriteBackTest::byteOrderMarkInANameIsKept_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("name");
+    const QChar mark(0xFEFF);
+    const QList<std::pair<const char *, QString>> names{
+        {"at the start", mark + QStringLiteral("bom.wml")},
+        {"in the middle", QStringLiteral("b") + mark + QStringLiteral("om.wml")},
+        {"at the end", QStringLiteral("bom") + mark + QStringLiteral(".wml")},
+    };
+    for (const char *way : {"command line", "command line, new file", "drop", "path box"}) {
+        for (const auto &[where, name] : names)
+            QTest::addRow("%s, %s", way, where) << QString::fromLatin1(way) << name;
+    }
+}
+
+void WriteBackTest::byteOrderMarkInANameIsKept()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    QFETCH(QString, way);
+    QFETCH(QString, name);
+    // Beside the name with U+FEFF stands the same name without it: another
+    // program's file, which must keep its bytes.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray own = folder + name.toUtf8();
+    const QByteArray plain = folder + "bom.wml";
+    QVERIFY(own.contains("\xef\xbb\xbf"));
+    const QByteArray other = pageDocument(pageSaying(QStringLiteral("fremd")));
+    QVERIFY(writeByName(plain, other));
+    const bool existing = way == QLatin1String("command line") || way == QLatin1String("drop");
+    const Page before = existing ? pageSaying(QStringLiteral("echt")) : Page{};
+    if (existing)
+        QVERIFY(writeByName(own, pageDocument(before)));
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    if (way.startsWith(QLatin1String("command line"))) {
+        QByteArray program("kelf");
+        QByteArray argument = own;
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        QVERIFY(w.wap->startWith(programArguments(2, argv).value(1)));
+    } else if (way == QLatin1String("drop")) {
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromEncoded("file://" + own.toPercentEncoding("/"))});
+        const QPoint at = w.wap->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.wap.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.wap.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        delete data;
+        QTRY_COMPARE(test::describe(w.wap->page().snapshot()), test::describe(before));
+    } else {
+        QTest::mouseClick(w.wap->Text1(), Qt::LeftButton);
+        QTest::keyClick(w.wap->Text1(), Qt::Key_A, Qt::ControlModifier);
+        test::type(decodeFileName(own), w.wap.get());
+    }
+    QCOMPARE(w.dialogs.calls.size(), 0);
+    QCOMPARE(encodeFileName(w.wap->Text1()->text()), std::optional<QByteArray>(own));
+    QCOMPARE(test::describe(w.wap->page().snapshot()), test::describe(before));
+
+    typeExclamationMark(*w.wap);
+    pressWrite(w, {true});
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+    QCOMPARE(readByName(own), pageDocument(edited(before)));
+    QCOMPARE(readByName(plain), other);
 #endif
 }
 

@@ -61,7 +61,14 @@ QString decodeFileName(const QByteArray &bytes)
             ++i;
             continue;
         }
-        name += QString::fromUtf8(bytes.constData() + i, length);
+        // The code point itself, never QString::fromUtf8 on the piece: that
+        // drops a U+FEFF at its start as a byte-order mark, and
+        // "bom\u{FEFF}.wml" would become "bom.wml", another file.
+        static constexpr uchar kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        char32_t point = uchar(bytes[i]) & kLeadBits[length];
+        for (int k = 1; k < length; ++k)
+            point = (point << 6) | (uchar(bytes[i + k]) & 0x3F);
+        name += QChar::fromUcs4(point);
         i += length;
     }
     return name;
