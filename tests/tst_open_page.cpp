@@ -220,6 +220,7 @@ private slots:
     void programWithADisplayThatDoesNotAnswerSaysSo_data();
     void programWithADisplayThatDoesNotAnswerSaysSo();
     void programPassesQtsMessagesOnWhereADisplayAnswers();
+    void programGoesOnWhenQtSpeaksAfterStartUp();
     void displayNeeded_data();
     void displayNeeded();
     void unansweredDisplayNamesEach_data();
@@ -1223,6 +1224,44 @@ void OpenPageTest::programPassesQtsMessagesOnWhereADisplayAnswers()
 #else
     QSKIP("only X and Wayland displays can be named and not answer");
 #endif
+}
+
+// Once the application stands, Qt's messages go to the handler that was
+// there before start-up: a message while the window is drawn (Qt's painting
+// category, switched on as a user debugging Qt would) is printed and the
+// program goes on.
+void OpenPageTest::programGoesOnWhenQtSpeaksAfterStartUp()
+{
+    QProcess kelf;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_LOGGING_CONF"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+    kelf.setProcessEnvironment(env);
+    kelf.setReadChannel(QProcess::StandardError);
+    kelf.start(QStringLiteral(KELF_BINARY), QStringList{});
+    QVERIFY2(kelf.waitForStarted(), qPrintable(kelf.errorString()));
+    // A message that names the main window comes only after it was shown.
+    const QByteArray spoken = "qt.widgets.painting: ";
+    QByteArray err;
+    QDeadlineTimer deadline(30000);
+    while (!(err.contains(spoken) && err.contains("name=\"Wap\"")) && kelf.state() != QProcess::NotRunning &&
+           !deadline.hasExpired()) {
+        kelf.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+        err += kelf.readAllStandardError();
+    }
+    const bool running = kelf.state() == QProcess::Running;
+    const QString ended = running ? QString()
+                                  : QStringLiteral("the program ended (%1 %2): ")
+                                        .arg(kelf.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed, signal")
+                                                                                       : QStringLiteral("status"))
+                                        .arg(kelf.exitCode());
+    kelf.kill();
+    kelf.waitForFinished();
+    err += kelf.readAllStandardError();
+    QVERIFY2(running, qPrintable(ended + QString::fromLocal8Bit(err.right(2000))));
+    QVERIFY2(err.contains(spoken), err.right(2000).constData());
 }
 
 void OpenPageTest::displayNeeded_data()
