@@ -207,6 +207,8 @@ private slots:
     void newFileGetsTheDefaultMode();
     void anotherUsersFileIsStillWritten();
     void readOnlyFileSurvivesAnOrdinaryUser();
+    void permissionsAreToldToAnOrdinaryUser_data();
+    void permissionsAreToldToAnOrdinaryUser();
     void fileSizeLimitFailsTheWriteNotTheProgram();
     void folderIsSyncedAfterTheRename();
     void folderSyncFailureHasItsOwnWarning_data();
@@ -643,6 +645,64 @@ void PageWriterTest::readOnlyFileSurvivesAnOrdinaryUser()
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
     QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
+}
+
+void PageWriterTest::permissionsAreToldToAnOrdinaryUser_data()
+{
+    // The folder's and the file's modes give owner, group and others the
+    // same, so that they hold for whoever runs the probe; fileMode 0: no file.
+    QTest::addColumn<QString>("step"); // the probe's option: write, or --read
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<QString>("reason");
+    const QString writing = QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+    const QString reading = QStringLiteral("Sie darf nicht gelesen werden.");
+    QTest::newRow("new file in a folder not to be written") << QString() << 0555 << 0 << writing;
+    QTest::newRow("file all may write in a folder not to be written") << QString() << 0555 << 0666 << writing;
+    QTest::newRow("write through a folder not to be searched") << QString() << 0666 << 0666 << writing;
+    QTest::newRow("file not to be read") << QStringLiteral("--read") << 0777 << 0222 << reading;
+    QTest::newRow("read through a folder not to be searched") << QStringLiteral("--read") << 0666 << 0666 << reading;
+}
+
+// What the system refuses an ordinary user is told in the words for it,
+// and nothing in the folder changes. The superuser may do all of it, so
+// the probe then runs as another user.
+void PageWriterTest::permissionsAreToldToAnOrdinaryUser()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("modes and owners are POSIX");
+#else
+    QFETCH(QString, step);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QString, reason);
+    const bool superuser = geteuid() == 0;
+    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    const QString target = path(QStringLiteral("folder/seite.wml"));
+    if (fileMode) {
+        writeFile(target, "keep me");
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode)), 0);
+    }
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("folder")));
+    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    const auto before = folderSnapshot(dir_->path());
+    QStringList arguments{target};
+    if (!step.isEmpty())
+        arguments.prepend(step);
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), arguments, [superuser] {
+        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
+            ::_exit(3);
+    });
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    if (run.finished && run.status == QProcess::NormalExit && run.code == 3 && run.output.isEmpty())
+        QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QCOMPARE(run.output, reason);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
 }
