@@ -21,88 +21,101 @@ const FontSpec kBold{"MS Sans Serif", 8.25, true, false};
 const FontSpec kTimesItalic{"Times New Roman", 8.25, false, true};
 const FontSpec kTimes{"Times New Roman", 8.25, false, false};
 
+// A button's row as it is written below: each value named by what it is,
+// and what a row does not name left at its default (no picture, the
+// window's font, not underlined, Qt's name from the caption, arms nothing).
+class Row {
+public:
+    explicit Row(Button button) { row_.objectName = QStringLiteral("Command%1").arg(int(button) + 1); }
+    Row &caption(const QString &caption) { return set(&ButtonRow::caption, caption); }
+    Row &picture(PictureFunction picture) { return set(&ButtonRow::picture, picture); }
+    Row &font(const FontSpec &font) { return set(&ButtonRow::font, std::optional<FontSpec>(font)); }
+    Row &underlinedByLoad() { return set(&ButtonRow::underlinedByLoad, true); }
+    Row &accessibleName(const QString &name) { return set(&ButtonRow::accessibleName, name); }
+    Row &description(const QString &description) { return set(&ButtonRow::description, description); }
+    Row &helpText(const QString &text) { return set(&ButtonRow::helpText, text); }
+    Row &arms(FormatCommand command) { return set(&ButtonRow::arms, std::optional<FormatCommand>(command)); }
+    operator ButtonRow() const { return row_; }
+
+private:
+    template <typename Field, typename Value>
+    Row &set(Field ButtonRow::*field, const Value &value)
+    {
+        row_.*field = value;
+        return *this;
+    }
+    ButtonRow row_;
+};
+
 } // namespace
 
 const ButtonRow &buttonRow(Button button)
 {
-    // One row per button, in the order of the enum: objectName, caption,
-    // picture, font, underlined by the load step, accessible name, the main
-    // window's description, the help window's text, the command it arms.
+    // One row per button, in the order of the enum.
     static const std::array<ButtonRow, kButtons> rows{{
-        {QStringLiteral("Command1"), QStringLiteral("B"), nullptr, kBold, false, boldWord(true),
-         kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."),
-         FormatCommand::BoldOn},
-        {QStringLiteral("Command2"), QStringLiteral("B"), nullptr, std::nullopt, false, boldWord(false),
-         kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."),
-         FormatCommand::BoldOff},
-        {QStringLiteral("Command3"), QStringLiteral("I"), nullptr, kTimesItalic, false, italicWord(true),
-         kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."),
-         FormatCommand::ItalicOn},
-        {QStringLiteral("Command4"), QStringLiteral("I"), nullptr, kTimes, false, italicWord(false),
-         kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."),
-         FormatCommand::ItalicOff},
-        {QStringLiteral("Command5"), QStringLiteral("U"), nullptr, std::nullopt, true, underlineWord(true),
-         kMarks,
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen "
-                        "darzustellen."),
-         FormatCommand::UnderlineOn},
-        {QStringLiteral("Command6"), QStringLiteral("U"), nullptr, std::nullopt, false,
-         underlineWord(false), kMarks,
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
-                        "nicht-unterstrichen darzustellen."),
-         FormatCommand::UnderlineOff},
-        {QStringLiteral("Command7"), QString(), &artwork::alignCenter, std::nullopt, false, germanAlignmentWord(Alignment::Center),
-         kMarks,
-         QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."),
-         FormatCommand::CenterOn},
-        {QStringLiteral("Command8"), QString(), &artwork::alignCenterStruck, std::nullopt, false,
-         notWord(germanAlignmentWord(Alignment::Center)), kMarks,
-         kLeftAgainHelp, FormatCommand::CenterOff},
-        {QStringLiteral("Command9"), QString(), &artwork::alignLeft, std::nullopt, false, germanAlignmentWord(Alignment::Left),
-         kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."),
-         FormatCommand::LeftOn},
+        Row(Button::Command1).caption(QStringLiteral("B")).font(kBold).accessibleName(boldWord(true))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."))
+            .arms(FormatCommand::BoldOn),
+        Row(Button::Command2).caption(QStringLiteral("B")).accessibleName(boldWord(false))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."))
+            .arms(FormatCommand::BoldOff),
+        Row(Button::Command3).caption(QStringLiteral("I")).font(kTimesItalic).accessibleName(italicWord(true))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."))
+            .arms(FormatCommand::ItalicOn),
+        Row(Button::Command4).caption(QStringLiteral("I")).font(kTimes).accessibleName(italicWord(false))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."))
+            .arms(FormatCommand::ItalicOff),
+        Row(Button::Command5).caption(QStringLiteral("U")).underlinedByLoad().accessibleName(underlineWord(true))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen darzustellen."))
+            .arms(FormatCommand::UnderlineOn),
+        Row(Button::Command6).caption(QStringLiteral("U")).accessibleName(underlineWord(false))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-unterstrichen darzustellen."))
+            .arms(FormatCommand::UnderlineOff),
+        Row(Button::Command7).picture(&artwork::alignCenter).accessibleName(germanAlignmentWord(Alignment::Center))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."))
+            .arms(FormatCommand::CenterOn),
+        Row(Button::Command8).picture(&artwork::alignCenterStruck)
+            .accessibleName(notWord(germanAlignmentWord(Alignment::Center)))
+            .description(kMarks).helpText(kLeftAgainHelp)
+            .arms(FormatCommand::CenterOff),
+        Row(Button::Command9).picture(&artwork::alignLeft).accessibleName(germanAlignmentWord(Alignment::Left))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."))
+            .arms(FormatCommand::LeftOn),
         // Decoration: its click only changes the window's caption.
-        {QStringLiteral("Command10"), QString(), &artwork::alignLeftStruck, std::nullopt, false,
-         QStringLiteral("Verzierung, ohne Wirkung"),
-         QStringLiteral("Ändert nur den Titel."),
-         QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)"), std::nullopt},
-        {QStringLiteral("Command11"), QString(), &artwork::alignRightStruck, std::nullopt, false,
-         notWord(germanAlignmentWord(Alignment::Right)), kMarks,
-         kLeftAgainHelp, FormatCommand::RightOff},
-        {QStringLiteral("Command12"), QString(), &artwork::alignRight, std::nullopt, false,
-         germanAlignmentWord(Alignment::Right), kMarks,
-         QStringLiteral(
-             "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."),
-         FormatCommand::RightOn},
-        {QStringLiteral("Command13"), QStringLiteral("S&chreiben"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Alt+C."),
-         QStringLiteral("Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst "
-                        "zuerst noch die Info bekommen, das Dateien die vorher in der ausgewählten waren "
-                        "überschrieben werden. Ist dir das egal, oder hast du eine neue Ausgewählt klickst du dabei "
-                        "einfach auf 'Ja'."),
-         std::nullopt},
-        {QStringLiteral("Command14"), QStringLiteral("&Suchen..."), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Alt+S."),
-         QStringLiteral("'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad "
-                        "eingeben willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, "
-                        "oder wähle eine bereits vorhandene Datei."),
-         std::nullopt},
-        {QStringLiteral("Command15"), QStringLiteral("&Hilfe"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Alt+H."),
-         QStringLiteral(":-)"), std::nullopt},
-        {QStringLiteral("Command16"), QStringLiteral("&Ende"), nullptr, std::nullopt, false, QString(),
-         QStringLiteral("Alt+E."), QStringLiteral(":( Cu :)"),
-         std::nullopt},
+        Row(Button::Command10).picture(&artwork::alignLeftStruck)
+            .accessibleName(QStringLiteral("Verzierung, ohne Wirkung"))
+            .description(QStringLiteral("Ändert nur den Titel."))
+            .helpText(QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)")),
+        Row(Button::Command11).picture(&artwork::alignRightStruck)
+            .accessibleName(notWord(germanAlignmentWord(Alignment::Right)))
+            .description(kMarks).helpText(kLeftAgainHelp)
+            .arms(FormatCommand::RightOff),
+        Row(Button::Command12).picture(&artwork::alignRight).accessibleName(germanAlignmentWord(Alignment::Right))
+            .description(kMarks).helpText(QStringLiteral(
+                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."))
+            .arms(FormatCommand::RightOn),
+        Row(Button::Command13).caption(QStringLiteral("S&chreiben")).description(QStringLiteral("Alt+C."))
+            .helpText(QStringLiteral(
+                "Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst zuerst noch "
+                "die Info bekommen, das Dateien die vorher in der ausgewählten waren überschrieben werden. Ist dir das "
+                "egal, oder hast du eine neue Ausgewählt klickst du dabei einfach auf 'Ja'.")),
+        Row(Button::Command14).caption(QStringLiteral("&Suchen...")).description(QStringLiteral("Alt+S."))
+            .helpText(QStringLiteral(
+                "'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad eingeben "
+                "willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, oder wähle eine "
+                "bereits vorhandene Datei.")),
+        Row(Button::Command15).caption(QStringLiteral("&Hilfe")).description(QStringLiteral("Alt+H."))
+            .helpText(QStringLiteral(":-)")),
+        Row(Button::Command16).caption(QStringLiteral("&Ende")).description(QStringLiteral("Alt+E."))
+            .helpText(QStringLiteral(":( Cu :)")),
     }};
     return rows[size_t(button)];
 }

@@ -44,9 +44,9 @@ enum class Window { Wap, Form1 };
 struct ButtonRow {
     QString objectName;
     QString caption;                // empty on a picture button
-    PictureFunction picture;        // none on a button with a caption
+    PictureFunction picture = nullptr; // none on a button with a caption
     std::optional<FontSpec> font;   // none: the window's font
-    bool underlinedByLoad;          // the main window's load step underlines it; the help window's stays plain
+    bool underlinedByLoad = false;  // the main window's load step underlines it; the help window's stays plain
     QString accessibleName;         // empty: Qt names it by its caption, which says what it does
     QString description;            // what the main window's button says of itself
     QString helpText;               // what the help window shows for its mock, and says of it
