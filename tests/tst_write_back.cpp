@@ -5,6 +5,7 @@
 // did to that file meanwhile. Each case is judged by the bytes on disk.
 #include "app/startup.h"
 #include "files/file_names.h"
+#include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
 #include "support/page_description.h"
 #include "wml/page_document.h"
@@ -103,6 +104,8 @@ private slots:
     void nameThroughLinksIsTheSystemsName();
     void byteOrderMarkInANameIsKept_data();
     void byteOrderMarkInANameIsKept();
+    void anotherProgramsFileIsReplacedOnlyWhenAllowed_data();
+    void anotherProgramsFileIsReplacedOnlyWhenAllowed();
 };
 
 void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
@@ -269,6 +272,93 @@ void WriteBackTest::byteOrderMarkInANameIsKept()
     QCOMPARE(readByName(own), pageDocument(edited(before)));
     QCOMPARE(readByName(plain), other);
 #endif
+}
+
+void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed_data()
+{
+    // How the page came to seite.wml ("new": begun for a file not there
+    // yet; "opened"; "written": begun new and written once), what another
+    // program then does there, the answer to a question about it, and
+    // whether that question comes.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question"); // empty: none beside the write question
+    const QString created = kCreatedMeanwhileQuestion, changed = kChangedMeanwhileQuestion;
+    QTest::newRow("new page, name taken meanwhile, Nein") << "new" << "create" << false << created;
+    QTest::newRow("new page, name taken meanwhile, Ja") << "new" << "create" << true << created;
+    QTest::newRow("opened, bytes changed, Nein") << "opened" << "rewrite" << false << changed;
+    QTest::newRow("opened, bytes changed, Ja") << "opened" << "rewrite" << true << changed;
+    QTest::newRow("opened, another file put in its place, Nein") << "opened" << "replace" << false << changed;
+    QTest::newRow("opened, same bytes written again by another") << "opened" << "same" << true << QString();
+    QTest::newRow("written, then changed, Nein") << "written" << "rewrite" << false << changed;
+    QTest::newRow("written, then replaced, Ja") << "written" << "replace" << true << changed;
+    QTest::newRow("opened, removed meanwhile") << "opened" << "remove" << true << QString();
+    QTest::newRow("opened, nothing happened") << "opened" << "nothing" << true << QString();
+    QTest::newRow("new page, nothing happened") << "new" << "nothing" << true << QString();
+}
+
+void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    const QByteArray mine = pageDocument(pageSaying(QStringLiteral("meins")));
+    if (start == QLatin1String("opened"))
+        test::writeFile(path, mine);
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QVERIFY(w.wap->startWith(path));
+    if (start == QLatin1String("written")) {
+        test::type(QStringLiteral("meins"), w.wap.get());
+        pressWrite(w, {true});
+        QCOMPARE(test::readFile(path), mine);
+    }
+    QCOMPARE(test::describe(w.wap->page().snapshot()),
+             test::describe(start == QLatin1String("new") ? Page{} : pageSaying(QStringLiteral("meins"))));
+    w.dialogs.calls.clear();
+
+    // Another program's doing, while the page is on screen.
+    const QByteArray theirs = pageDocument(pageSaying(QStringLiteral("fremd")));
+    if (meanwhile == QLatin1String("create") || meanwhile == QLatin1String("rewrite")) {
+        QFile file(path); // in place: the same file, other bytes
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(theirs), theirs.size());
+    } else if (meanwhile == QLatin1String("replace")) {
+        test::writeFile(path + QStringLiteral(".neu"), theirs);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".neu"), path));
+    } else if (meanwhile == QLatin1String("same")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(mine), mine.size());
+    } else if (meanwhile == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(path));
+    }
+    const QByteArray before = QFile::exists(path) ? test::readFile(path) : QByteArray();
+
+    typeExclamationMark(*w.wap);
+    const Page page = w.wap->page().snapshot();
+    pressWrite(w, {true, answer});
+    QStringList asked;
+    for (const ScriptedDialogs::Call &call : std::as_const(w.dialogs.calls))
+        asked << call.text;
+    QStringList expected{kWriteQuestion};
+    if (!question.isEmpty())
+        expected << question.arg(QStringLiteral("„%1“").arg(path));
+    QCOMPARE(asked, expected);
+    if (!question.isEmpty()) // "Nein" is the default
+        QVERIFY(w.dialogs.calls.constLast().byDefault == Dialogs::Answer::No);
+    QCOMPARE(test::readFile(path), answer ? pageDocument(page) : before);
+    // A page kept back stays unwritten: closing still asks.
+    w.dialogs.calls.clear();
+    w.dialogs.answers = {false};
+    w.wap->close();
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), answer ? 0 : 1);
 }
 
 KELF_TEST_MAIN(WriteBackTest)

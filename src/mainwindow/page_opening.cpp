@@ -9,11 +9,13 @@
 
 namespace kelf {
 
-PageReading openPageFile(const QString &path)
+PageReading openPageFile(const QString &path, QByteArray *bytes)
 {
     const FileBytes file = readPageFile(path);
     if (!file.bytes)
         return {std::nullopt, file.reason};
+    if (bytes)
+        *bytes = *file.bytes;
     return readPage(*file.bytes);
 }
 

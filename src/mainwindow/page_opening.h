@@ -8,8 +8,9 @@
 
 namespace kelf {
 
-// The page in the file at path, or why it does not open.
-PageReading openPageFile(const QString &path);
+// The page in the file at path, or why it does not open; bytes, where
+// given, gets what was read.
+PageReading openPageFile(const QString &path, QByteArray *bytes = nullptr);
 
 // What the user reads when the file at path does not open.
 QString pageRefusal(const QString &path, const QString &reason);

@@ -14,6 +14,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/twips.h"
+#include "wml/page_document.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,9 +169,12 @@ void Wap::writeClicked()
 {
     const Page page = page_.snapshot();
     const QString path = Text1()->text();
-    if (!writePageOnRequest(this, dialogs_, page, path))
+    const QString file = path.isEmpty() ? path : absoluteFileName(path);
+    const bool backToOrigin = origin_ && origin_->path == file;
+    if (!writePageOnRequest(this, dialogs_, page, path, backToOrigin ? &origin_->stamp : nullptr))
         return;
     written_ = page;
+    origin_ = Origin{file, fileStamp(file, pageDocument(page))};
     // Whoever sees the window sees nothing new, as before; whoever hears it
     // hears that the page is in the file, once the window has the focus
     // back from the question and the screen reader has said where it is.
@@ -218,7 +222,8 @@ bool Wap::openPage(const QString &path)
     // Read, shown and later written under one and the same name.
     const QString file = path.isEmpty() ? path : absoluteFileName(path);
     const QString shown = QDir::toNativeSeparators(file);
-    const PageReading reading = openPageFile(file);
+    QByteArray bytes;
+    const PageReading reading = openPageFile(file, &bytes);
     if (!reading.page) {
         dialogs_.showMessage(this, pageRefusal(shown, reading.reason), kApplicationTitle, Dialogs::Icon::Warning);
         return false;
@@ -235,6 +240,7 @@ bool Wap::openPage(const QString &path)
     Display(0)->setFocus(Qt::OtherFocusReason);
     Display(0)->setCursorPosition(0);
     written_ = page_.snapshot();
+    origin_ = Origin{file, fileStamp(file, bytes)};
     return true;
 }
 
@@ -245,7 +251,9 @@ bool Wap::startWith(const QString &path)
     // its file, not be taken for a new one and overwritten.
     if (!isNewFile(path))
         return openPage(path);
-    Text1()->setText(QDir::toNativeSeparators(absoluteFileName(path)));
+    const QString file = absoluteFileName(path);
+    Text1()->setText(QDir::toNativeSeparators(file));
+    origin_ = Origin{file, noFileStamp()};
     return true;
 }
 

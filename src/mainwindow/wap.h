@@ -6,6 +6,7 @@
 #include "display/line_input_monitor.h"
 #include "display/phone_page.h"
 #include "faces/controls.h"
+#include "files/file_stamp.h"
 #include "helpwindow/help_launcher.h"
 #include "mainwindow/output_file_choice.h"
 
@@ -119,6 +120,13 @@ private:
     OutputFileChoice fileChoice_;
     HelpLauncher help_;
     Page written_;        // as last written or opened
+    // The file the page came from or last went to, as it stood then: a
+    // write to that name first asks if another program has been at it.
+    struct Origin {
+        QString path; // absolute
+        FileStamp stamp;
+    };
+    std::optional<Origin> origin_;
     bool ending_ = false; // Ende was answered Yes: close without asking again
     QString confirmation_; // a write's, to be said once the window is active
 };

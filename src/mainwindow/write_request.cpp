@@ -12,9 +12,38 @@
 
 namespace kelf {
 
-bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path)
+namespace {
+
+// Whether the user lets the page replace what another program has put at
+// path since origin; asked as desktop editors ask, "Nein" the default.
+bool mayReplaceOthersWork(QWidget *parent, Dialogs &dialogs, const FileStamp &origin, const QString &path)
+{
+    QString question;
+    switch (changeSince(origin, path)) {
+    case FileChange::None:
+    case FileChange::Removed:
+        return true;
+    case FileChange::Created:
+        question = kCreatedMeanwhileQuestion;
+        break;
+    case FileChange::Replaced:
+    case FileChange::Changed:
+        question = kChangedMeanwhileQuestion;
+        break;
+    }
+    return dialogs.askYesNo(parent, question.arg(shownPath(path)), kQuestionTitle, Dialogs::Answer::No);
+}
+
+} // namespace
+
+bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, const QString &path,
+                        const FileStamp *origin)
 {
     if (!dialogs.askYesNo(parent, kWriteQuestion, kQuestionTitle))
+        return false;
+    // Looked at after the question, right before the write: the question
+    // may have stood open for a long time.
+    if (origin && !mayReplaceOthersWork(parent, dialogs, *origin, path))
         return false;
     const WriteResult result = replaceFile(path, pageDocument(page));
     QStringList message;
