@@ -54,6 +54,103 @@ QAccessibleInterface *accessible(QWidget *w)
     return iface;
 }
 
+// What the program tells assistive technology while it lives: every event
+// that Qt would hand on to a screen reader, as that reader gets it.
+class HeardEvents {
+public:
+    struct Heard {
+        QAccessible::Event type;
+        QObject *object;
+        QAccessible::State changed; // of a state change
+        QString message;            // of an announcement
+    };
+    HeardEvents()
+    {
+        current = this;
+        previous_ = QAccessible::installUpdateHandler(&HeardEvents::handle);
+    }
+    ~HeardEvents()
+    {
+        QAccessible::installUpdateHandler(previous_);
+        current = nullptr;
+    }
+    // Qt hands its events on only while a screen reader listens: on X and
+    // Wayland, once the platform has found the accessibility bus that
+    // tests/atspi_run.sh provides. Empty when it does; else why not.
+    static QByteArray whyUnheard()
+    {
+        if (QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+            return {};
+        if (qEnvironmentVariableIsSet("KELF_NO_ATSPI"))
+            return qgetenv("KELF_NO_ATSPI");
+        if (!qEnvironmentVariableIsSet("KELF_ATSPI_SESSION"))
+            return "no accessibility bus: the X and Wayland runs have one (tests/atspi_run.sh)";
+        return "Qt did not find the accessibility bus";
+    }
+    HeardEvents(const HeardEvents &) = delete;
+    HeardEvents &operator=(const HeardEvents &) = delete;
+
+    QList<Heard> all;
+
+    QList<Heard> of(QAccessible::Event type) const
+    {
+        QList<Heard> found;
+        for (const Heard &h : all)
+            if (h.type == type)
+                found.append(h);
+        return found;
+    }
+    // The objects whose checked state was reported changed, by objectName.
+    QStringList checkedChanges() const
+    {
+        QStringList names;
+        for (const Heard &h : of(QAccessible::StateChanged))
+            if (h.changed.checked)
+                names << h.object->objectName();
+        return names;
+    }
+    // A written page's confirmation, as the running Qt hands it on: an
+    // announcement from Qt 6.8, before that the notification carried by BL
+    // showing itself.
+    QStringList confirmations(const QWidget *carrier) const
+    {
+        QStringList said;
+        for (const Heard &h : all) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            if (h.type == QAccessible::Announcement)
+                said << h.message;
+#endif
+            if (h.type == QAccessible::ObjectShow && h.object == carrier)
+                said << QAccessible::queryAccessibleInterface(const_cast<QWidget *>(carrier))->text(QAccessible::Name);
+        }
+        return said;
+    }
+
+private:
+    static void handle(QAccessibleEvent *event)
+    {
+        if (!current)
+            return;
+        Heard h{event->type(), event->object(), {}, {}};
+        if (event->type() == QAccessible::StateChanged)
+            h.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement)
+            h.message = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+        current->all.append(h);
+    }
+    static inline HeardEvents *current = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+#define SKIP_UNLESS_HEARD()                                                                                       \
+    do {                                                                                                          \
+        const QByteArray why = HeardEvents::whyUnheard();                                                         \
+        if (!why.isEmpty())                                                                                       \
+            QSKIP(why.constData());                                                                               \
+    } while (false)
+
 // Every interface below a window's, with the window's own first.
 void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &all)
 {
@@ -88,6 +185,9 @@ private slots:
     void menuByKeyStartsOnItsFirstEntry();
     void writeIsConfirmedUnseen_data();
     void writeIsConfirmedUnseen();
+    void writeIsConfirmedOnce();
+    void editsThroughAssistiveTechnology_data();
+    void editsThroughAssistiveTechnology();
 };
 
 // The one table: each control of both windows that takes the focus or shows
@@ -386,11 +486,12 @@ void AccessibilityTest::lineFormatAsTextAttributes()
 }
 
 // Space on a format button: assistive technology finds the command
-// waiting, as a checked box, until it has been applied; the button looks as
-// before. (That the change is announced, Qt shows only to a listening
-// screen reader: the Orca check hears it.)
+// waiting, as a checked box, until it has been applied, and hears each
+// change as it happens, only that button's and only when it changes; the
+// button looks as before.
 void AccessibilityTest::waitingCommandIsHeard()
 {
+    SKIP_UNLESS_HEARD();
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
@@ -405,28 +506,38 @@ void AccessibilityTest::waitingCommandIsHeard()
 
     QVERIFY(tabTo(bold));
     const QImage look = bold->grab().toImage();
+    HeardEvents heard;
     QTest::keyClick(bold, Qt::Key_Space);
     QVERIFY(wap.formats().isArmed(FormatCommand::BoldOn));
     QVERIFY(iface->state().checked);
     QVERIFY(!accessible(centre)->state().checked);
+    QCOMPARE(heard.checkedChanges(), QStringList{"Command1"});
     QCOMPARE(bold->grab().toImage(), look);
     QVERIFY(!bold->isChecked() && !bold->isDown());
 
-    // Pressed again it still waits.
+    // Pressed again it still waits, and nothing changed to be heard.
+    heard.all.clear();
     QTest::keyClick(bold, Qt::Key_Space);
     QVERIFY(iface->state().checked);
+    QCOMPARE(heard.checkedChanges(), QStringList{});
 
     QVERIFY(tabTo(wap.Display(0)));
     test::type(QStringLiteral("fett"));
+    heard.all.clear();
     QVERIFY(applyByMenu(wap.Display(0)));
     QVERIFY(wap.Display(0)->font().bold());
     QVERIFY(!iface->state().checked);
+    QCOMPARE(heard.checkedChanges(), QStringList{"Command1"});
 
-    // A double-click clears it as well.
+    // A double-click applies and clears it as well.
+    heard.all.clear();
     QTest::mouseClick(centre, Qt::LeftButton);
     QVERIFY(accessible(centre)->state().checked);
+    QCOMPARE(heard.checkedChanges(), QStringList{"Command7"});
     QTest::mouseDClick(wap.Display(3), Qt::LeftButton);
+    QCOMPARE(wap.Display(3)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(!accessible(centre)->state().checked);
+    QCOMPARE(heard.checkedChanges(), (QStringList{"Command7", "Command7"}));
 }
 
 void AccessibilityTest::firstTabMovesNoCaret_data()
@@ -718,6 +829,96 @@ void AccessibilityTest::writeIsConfirmedUnseen()
     QVERIFY(wap.button(Button::Command1)->geometry().contains(wap.BL()->geometry()));
     QCOMPARE(QApplication::topLevelWidgets().size(), windows.size());
     QCOMPARE(QApplication::focusWidget(), wap.button(Button::Command13));
+}
+
+// The confirmation is said once: not again when the window is active again
+// (after the help window, say).
+void AccessibilityTest::writeIsConfirmedOnce()
+{
+    SKIP_UNLESS_HEARD();
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    QTemporaryDir dir;
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("seite.wml")));
+    wap.Text1()->setText(path);
+    HeardEvents heard;
+    w.dialogs.answers = {true};
+    QVERIFY(tabTo(wap.button(Button::Command13)));
+    QTest::keyClick(wap.button(Button::Command13), Qt::Key_Space);
+    QVERIFY(QFile::exists(path));
+    const QStringList once{QStringLiteral("Seite geschrieben: ") + path};
+    QTRY_COMPARE(heard.confirmations(wap.BL()), once);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(wap.button(Button::Command13), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(wap.help().window());
+        QPointer<Form1> form = wap.help().window();
+        form->activateWindow();
+        QVERIFY(test::waitForActive(form));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(form.isNull());
+        // Where no window manager gives the focus back, the user clicks.
+        if (!test::waitForActive(&wap))
+            wap.activateWindow();
+        QVERIFY(test::waitForActive(&wap));
+        QCoreApplication::processEvents();
+        QCOMPARE(heard.confirmations(wap.BL()), once);
+    }
+}
+
+void AccessibilityTest::editsThroughAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("edit"); // replace, delete, insert, set
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("replace the start") << "replace" << 0 << 1 << "W" << "Wallo";
+    QTest::newRow("replace the middle") << "replace" << 1 << 4 << "ei" << "Heio";
+    QTest::newRow("replace the end") << "replace" << 3 << 5 << "m!" << "Halm!";
+    QTest::newRow("replace nothing") << "replace" << 2 << 2 << "-" << "Ha-llo";
+    QTest::newRow("replace all") << "replace" << 0 << 5 << "Tag" << "Tag";
+    QTest::newRow("replace beyond the limit") << "replace" << 5 << 5 << " du da, Welt" << "Hallo du d";
+    QTest::newRow("delete the middle") << "delete" << 1 << 3 << "" << "Hlo";
+    QTest::newRow("delete the end") << "delete" << 4 << 5 << "" << "Hall";
+    QTest::newRow("insert") << "insert" << 2 << 2 << "xx" << "Haxxllo";
+    QTest::newRow("set the value") << "set" << 0 << 0 << "Neu" << "Neu";
+}
+
+// A screen reader or an input tool edits a line through the editable-text
+// interface: exactly the characters it names change, within the line's
+// limit, and the user sees the line so.
+void AccessibilityTest::editsThroughAssistiveTechnology()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.Display(1)));
+    test::type(QStringLiteral("Hallo"));
+    QAccessibleInterface *iface = accessible(wap.Display(1));
+    QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    if (edit == QLatin1String("replace"))
+        editable->replaceText(start, end, text);
+    else if (edit == QLatin1String("delete"))
+        editable->deleteText(start, end);
+    else if (edit == QLatin1String("insert"))
+        editable->insertText(start, text);
+    else
+        iface->setText(QAccessible::Value, text);
+    QCOMPARE(wap.Display(1)->text(), result);
+    QCOMPARE(iface->text(QAccessible::Value), result);
+    QCOMPARE(iface->textInterface()->characterCount(), int(result.size()));
+    // The other lines stay as they were.
+    QCOMPARE(wap.Display(0)->text(), QString());
+    QCOMPARE(wap.Display(2)->text(), QString());
 }
 
 KELF_TEST_MAIN(AccessibilityTest)
