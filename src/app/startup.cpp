@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMutex>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +151,34 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     for (const HeldMessage &before : std::as_const(displayWatch->held))
         giveOn(displayWatch->previous, before);
     giveOn(displayWatch->previous, message);
+}
+
+// Waits until the window is on the screen, for at most timeout ms. Where a
+// window manager places the window, Qt learns where only then; a box asked
+// over it before would be placed as if it lay in the screen's corner.
+void awaitExposure(QWidget &window, int timeout)
+{
+    QWindow *handle = window.windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    class ExposeWatch : public QObject {
+    public:
+        explicit ExposeWatch(QEventLoop &loop) : loop_(loop) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+                QTimer::singleShot(0, &loop_, &QEventLoop::quit); // after Qt has taken the exposure
+            return false;
+        }
+
+    private:
+        QEventLoop &loop_;
+    } watch(loop);
+    handle->installEventFilter(&watch);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    handle->removeEventFilter(&watch);
 }
 
 } // namespace
@@ -342,8 +373,12 @@ std::unique_ptr<Program> startProgram(QApplication &app, const QString &page)
     auto program = std::make_unique<Program>();
     program->wap.show();
     program->wap.activateWindow();
-    if (!page.isEmpty())
+    if (!page.isEmpty()) {
+        // A refusal is a box over the main window. A window that never
+        // shows (started minimised) still gets its page.
+        awaitExposure(program->wap, 3000);
         program->wap.startWith(page);
+    }
     return program;
 }
 
