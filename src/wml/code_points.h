@@ -5,11 +5,14 @@
 #include <QChar>
 #include <QStringView>
 
+#include <type_traits>
+
 namespace kelf {
 
 // Calls f with each code point of text, a pair of surrogates as one. A lone
 // surrogate comes as itself, not as U+FFFD (which toUcs4() makes of it), so
-// that the caller decides what stands for it.
+// that the caller decides what stands for it. An f that returns bool stops
+// the walk by returning false.
 template <typename F> void forEachCodePoint(QStringView text, F f)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -18,7 +21,12 @@ template <typename F> void forEachCodePoint(QStringView text, F f)
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         }
-        f(c);
+        if constexpr (std::is_same_v<decltype(f(c)), bool>) {
+            if (!f(c))
+                return;
+        } else {
+            f(c);
+        }
     }
 }
 

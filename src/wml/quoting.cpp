@@ -4,8 +4,6 @@
 
 #include "wml/code_points.h"
 
-#include <QStringList>
-
 namespace kelf {
 
 namespace {
@@ -46,33 +44,32 @@ QString visible(char32_t c)
     return QStringLiteral("\\U") + hex(c, 8);
 }
 
-QStringList visiblePieces(QStringView value)
-{
-    QStringList pieces;
-    forEachCodePoint(value, [&](char32_t c) { pieces << visible(c); });
-    return pieces;
-}
-
 } // namespace
 
-QString quotedWhole(QStringView value) { return visiblePieces(value).join(QString()); }
+QString quotedWhole(QStringView value)
+{
+    QString out;
+    forEachCodePoint(value, [&](char32_t c) { out += visible(c); });
+    return out;
+}
 
 QString quoted(QStringView value)
 {
-    const QStringList pieces = visiblePieces(value);
-    qsizetype length = 0;
-    for (const QString &piece : pieces)
-        length += piece.size();
-    if (length <= kQuoteLimit)
-        return pieces.join(QString());
-    // Cut between pieces, with room for the ellipsis.
+    // Only what the message shows is made visible: a value of 64 KiB costs
+    // no more than one of 41 characters.
     QString out;
-    for (const QString &piece : pieces) {
-        if (out.size() + piece.size() > kQuoteLimit - 1)
-            break;
+    qsizetype fit = -1; // what fits before the ellipsis, once a piece does not
+    forEachCodePoint(value, [&](char32_t c) {
+        const QString piece = visible(c);
+        if (fit < 0 && out.size() + piece.size() > kQuoteLimit - 1)
+            fit = out.size();
         out += piece;
-    }
-    return out + QStringLiteral("…");
+        return out.size() <= kQuoteLimit;
+    });
+    if (out.size() <= kQuoteLimit)
+        return out;
+    // Cut between pieces, with room for the ellipsis.
+    return out.left(fit) + QStringLiteral("…");
 }
 
 QString shownPath(const QString &path) { return QStringLiteral("„%1“").arg(quotedWhole(path)); }
