@@ -119,6 +119,8 @@ private slots:
     void everyWrittenPageReadsBack();
     void earlierVersion_data();
     void earlierVersion();
+    void earlierVersionWithMarkupCharacters_data();
+    void earlierVersionWithMarkupCharacters();
     void otherDecks_data();
     void otherDecks();
     void refusals_data();
@@ -223,6 +225,63 @@ void PageReaderTest::earlierVersion_data()
 }
 
 void PageReaderTest::earlierVersion()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(file);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+}
+
+// The earlier version wrote any ten characters raw: quotes, "=" and "<"
+// that make no tag must neither count as attributes nor pair up across
+// lines. Each row puts a "<" and a quote at every pair of positions.
+void PageReaderTest::earlierVersionWithMarkupCharacters_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Page>("expected");
+
+    const auto line = [](int angle, int quoteAt, char quote) {
+        QByteArray raw(kLineLimit, '=');
+        if (quoteAt >= 0)
+            raw[quoteAt] = quote;
+        if (angle >= 0)
+            raw[angle] = '<';
+        return raw;
+    };
+    const auto row = [](const QString &name, const std::array<QByteArray, kLines> &raw) {
+        Page expected;
+        QByteArrayList blocks;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            expected[i].text = QString::fromLatin1(raw[i]);
+            blocks << leftLine(raw[i]);
+        }
+        // A format around the first line, as the earlier version wrote it.
+        expected[0].bold = true;
+        QTest::newRow(qPrintable(name)) << earlierFile({"<b>", blocks[0], "</b>", blocks[1], blocks[2], blocks[3],
+                                                         blocks[4]})
+                                        << expected;
+    };
+    row(QStringLiteral("the report's lines"),
+        {line(-1, -1, 0), line(-1, -1, 0), line(-1, -1, 0), line(0, 9, '"'), line(-1, 0, '"')});
+    // "<!ATTLIST" raw in the text is no declaration: its quotes and "#"
+    // count no attribute definitions.
+    row(QStringLiteral("an attribute list in the text"),
+        {"<!ATTLIST[", "##########", "#\"#'#\"#'##", "##########", "##########"});
+    for (const char quote : {'"', '\''}) {
+        for (int angle = 0; angle < kLineLimit; ++angle) {
+            for (int at = 0; at < kLineLimit; ++at) {
+                if (at == angle)
+                    continue;
+                row(QStringLiteral("< at %1, %2 at %3").arg(angle).arg(QLatin1Char(quote)).arg(at),
+                    {line(angle, at, quote), line(-1, at, quote), line(at, angle, quote),
+                     line((angle + 3) % kLineLimit, -1, quote), line(-1, (at + 7) % kLineLimit, quote)});
+            }
+        }
+    }
+}
+
+void PageReaderTest::earlierVersionWithMarkupCharacters()
 {
     QFETCH(QByteArray, file);
     QFETCH(Page, expected);
@@ -571,6 +630,27 @@ void PageReaderTest::refusals_data()
         << QByteArray(kDoctype + "<wml>\n<card" + attributes(7300) + " a0=\"\"/></wml>") << crowded.arg(4);
     QTest::newRow("namespace declarations count")
         << QByteArray("<wml" + attributes(13, " xmlns:a%1=\"u\"") + "/>") << crowded.arg(1);
+    // WML 1.1 has no namespaces; a prefix declared is refused before any
+    // parser looks prefixes up through every declaration in scope.
+    const QString prefix = QStringLiteral("Ein Element in Zeile %1 der Datei deklariert ein Namensraumpräfix; "
+                                          "WML 1.1 kennt keine Namensräume.");
+    QTest::newRow("a namespace prefix declared")
+        << QByteArray(kDoctype + "<wml>\n<card xmlns:p='u' p:id=\"x\"/></wml>") << prefix.arg(4);
+    QByteArray deep = "<wml>";
+    for (int level = 0; level < 250; ++level)
+        deep += "<e" + attributes(12, QByteArray(" xmlns:p" + QByteArray::number(level) + "_%1=\"u\"")) + ">";
+    for (int sibling = 0; sibling < 100; ++sibling)
+        deep += "<s" + attributes(12, " p0_%1:a=\"\"") + "/>";
+    QTest::newRow("deep namespace declarations") << deep << prefix.arg(1);
+    QTest::newRow("a namespace prefix declared in UTF-16")
+        << QByteArray("\xFF\xFE") + toUtf16Le("<wml>\n<card\n xmlns:a=\"u\"/></wml>") << prefix.arg(2);
+    // What decks carry stays refused as before, for the attribute KELF
+    // cannot write back.
+    QTest::newRow("the default namespace declared")
+        << QByteArray("<wml xmlns=\"http://www.wapforum.org/DTD/wml_1.1.xml\"><card/></wml>")
+        << "Das Element <wml> hat das Attribut xmlns, das KELF nicht übernehmen kann.";
+    QTest::newRow("xml:lang") << deck("<p>a</p>", "<card xml:lang=\"de\">")
+                              << "Das Element <card> hat das Attribut xml:lang, das KELF nicht übernehmen kann.";
     QTest::newRow("13 attributes in UTF-16")
         << QByteArray("\xFF\xFE") + toUtf16Le("<wml>\n\n<card" + attributes(13) + "/></wml>") << crowded.arg(3);
     QTest::newRow("an internal subset with 13 attribute defaults")

@@ -13,11 +13,18 @@ PageReading readPage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {std::nullopt, reasons::empty()};
-    // Before any parser: a crowded element would cost them time that grows
-    // with the square of its attributes.
-    if (const std::optional<CrowdedElement> crowded = crowdedElement(bytes))
-        return {std::nullopt, crowded->inDeclarations ? reasons::ownDeclarations()
-                                                      : reasons::tooManyAttributes(crowded->line, kMostAttributes)};
+    // Before any parser: markup that would cost them time that grows with
+    // the square of its size.
+    if (const std::optional<RefusedMarkup> refused = refusedMarkup(bytes)) {
+        switch (refused->what) {
+        case RefusedMarkup::TooManyAttributes:
+            return {std::nullopt, reasons::tooManyAttributes(refused->line, kMostAttributes)};
+        case RefusedMarkup::OwnDeclarations:
+            return {std::nullopt, reasons::ownDeclarations()};
+        case RefusedMarkup::NamespacePrefix:
+            return {std::nullopt, reasons::namespacePrefix(refused->line)};
+        }
+    }
     const std::optional<PageLines> lines = pageLines(bytes);
     bool xml10 = true;
     if (const std::optional<qint64> errorLine = wellFormednessError(bytes, &xml10)) {

@@ -40,6 +40,13 @@ QString tooManyAttributes(qint64 fileLine, int limit)
         .arg(limit);
 }
 
+QString namespacePrefix(qint64 fileLine)
+{
+    return QStringLiteral("Ein Element in Zeile %1 der Datei deklariert ein Namensraumpräfix; WML 1.1 kennt keine "
+                          "Namensräume.")
+        .arg(fileLine);
+}
+
 QString moreAfterPage(qint64 fileLine)
 {
     return QStringLiteral("Nach dem Ende der Seite steht in Zeile %1 der Datei noch etwas.").arg(fileLine);

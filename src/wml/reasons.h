@@ -18,6 +18,7 @@ QString notWml();
 QString notWml11();
 QString ownDeclarations();
 QString tooManyAttributes(qint64 fileLine, int limit);
+QString namespacePrefix(qint64 fileLine);
 QString moreAfterPage(qint64 fileLine);
 QString noCard();
 QString secondCard();

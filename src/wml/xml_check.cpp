@@ -220,9 +220,85 @@ qsizetype pastDeclaration(const CodeUnits &units, qsizetype i, qsizetype *attrib
 
 } // namespace
 
-std::optional<CrowdedElement> crowdedElement(const QByteArray &bytes)
+namespace {
+
+bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// XML's name characters, as far as ASCII tells them; every other character
+// is taken as one, so that no name is cut short.
+bool isNameStart(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+bool isNameChar(char32_t c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// A tag read as XML reads it. Where it stops being one, the parser stops
+// too (at its first fatal error): nothing after that point is ever parsed,
+// and nothing after it is looked at here. Raw text of the earlier version,
+// "<========\"" say, is no tag and counts no attribute.
+struct Tag {
+    qsizetype end = 0;      // just past the tag, or where it stopped being one
+    bool wellFormed = false;
+    int attributes = 0;
+    bool crowded = false;   // more attributes than kMostAttributes
+    bool declaresPrefix = false;
+};
+
+Tag startTag(const CodeUnits &units, qsizetype i)
+{
+    Tag tag;
+    const auto stop = [&](qsizetype at) {
+        tag.end = at;
+        return tag;
+    };
+    ++i; // "<"
+    if (!isNameStart(units.at(i)))
+        return stop(i);
+    while (i < units.size() && isNameChar(units.at(i)))
+        ++i;
+    for (;;) {
+        const qsizetype before = i;
+        while (i < units.size() && isBlank(units.at(i)))
+            ++i;
+        if (units.at(i) == '>' || units.has(i, "/>")) {
+            tag.wellFormed = i < units.size();
+            return stop(i + (units.at(i) == '>' ? 1 : 2));
+        }
+        if (i == before || !isNameStart(units.at(i)))
+            return stop(i);
+        const bool declaration = units.has(i, "xmlns:");
+        while (i < units.size() && isNameChar(units.at(i)))
+            ++i;
+        while (i < units.size() && isBlank(units.at(i)))
+            ++i;
+        if (units.at(i) != '=')
+            return stop(i);
+        if (++tag.attributes > kMostAttributes) {
+            tag.crowded = true;
+            return stop(i);
+        }
+        tag.declaresPrefix = tag.declaresPrefix || declaration;
+        for (++i; i < units.size() && isBlank(units.at(i));)
+            ++i;
+        const char32_t quote = units.at(i);
+        if (!isQuote(quote))
+            return stop(i);
+        for (++i; i < units.size() && units.at(i) != quote; ++i) {
+            if (units.at(i) == '<')
+                return stop(i); // not allowed in a value
+        }
+        if (i >= units.size())
+            return stop(i);
+        ++i;
+    }
+}
+
+} // namespace
+
+std::optional<RefusedMarkup> refusedMarkup(const QByteArray &bytes)
 {
     const CodeUnits units(bytes);
+    bool rootSeen = false;
     for (qsizetype i = 0; i < units.size();) {
         if (units.at(i) != '<') {
             ++i;
@@ -234,31 +310,38 @@ std::optional<CrowdedElement> crowdedElement(const QByteArray &bytes)
             i = units.past(i + 9, "]]>");
         } else if (units.has(i, "<?")) {
             i = units.past(i + 2, "?>");
-        } else if (units.has(i, "<!")) {
+        } else if (units.has(i, "<!DOCTYPE") && !rootSeen) {
             qsizetype definitions = 0;
             const qsizetype end = pastDeclaration(units, i, &definitions);
             if (definitions > kMostAttributes)
-                return CrowdedElement{units.lineAt(i), true};
+                return RefusedMarkup{units.lineAt(i), RefusedMarkup::OwnDeclarations};
             i = end;
+        } else if (units.has(i, "</")) {
+            // An end tag holds its name and blanks, nothing else.
+            i += 2;
+            if (!isNameStart(units.at(i)))
+                return std::nullopt;
+            while (i < units.size() && isNameChar(units.at(i)))
+                ++i;
+            while (i < units.size() && isBlank(units.at(i)))
+                ++i;
+            if (units.at(i) != '>')
+                return std::nullopt;
+            ++i;
         } else {
-            // A start or end tag: attributes are what stands before "="
-            // outside the quoted values.
-            const qsizetype start = i;
-            qsizetype attributes = 0;
-            char32_t quote = 0;
-            for (++i; i < units.size(); ++i) {
-                const char32_t c = units.at(i);
-                if (quote) {
-                    quote = c == quote ? 0 : quote;
-                } else if (isQuote(c)) {
-                    quote = c;
-                } else if (c == '=') {
-                    if (++attributes > kMostAttributes)
-                        return CrowdedElement{units.lineAt(start), false};
-                } else if (c == '>' || c == '<') {
-                    break;
-                }
-            }
+            // "<!" anywhere else is no markup XML knows there.
+            const Tag tag = startTag(units, i);
+            if (tag.crowded)
+                return RefusedMarkup{units.lineAt(i), RefusedMarkup::TooManyAttributes};
+            if (!tag.wellFormed)
+                return std::nullopt;
+            // A parser looks each prefix up through every declaration in
+            // scope: deep declarations and many prefixed names cost it
+            // time that grows with their product. WML 1.1 knows none.
+            if (tag.declaresPrefix)
+                return RefusedMarkup{units.lineAt(i), RefusedMarkup::NamespacePrefix};
+            rootSeen = true;
+            i = tag.end;
         }
     }
     return std::nullopt;

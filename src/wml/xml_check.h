@@ -20,18 +20,24 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10 =
 // The most attributes that a WML 1.1 element has (<input>).
 constexpr int kMostAttributes = 12;
 
-// Where the bytes give an element more attributes than any WML element
-// has: a start tag with more than kMostAttributes of them (namespace
-// declarations count), or an internal subset that declares more than that
-// many. Both would make the XML parsers' duplicate checks take time that
-// grows with the square of the count; this look takes one pass over the
-// bytes, before any parser. It reads the markup in the file's own code
-// units (UTF-8 and one-byte encodings, UTF-16, UTF-32; told by the byte
-// order mark or the first characters, as XML detects them).
-struct CrowdedElement {
-    qint64 line = 1;           // of the file, where the tag or declaration begins
-    bool inDeclarations = false; // the internal subset's attribute lists
+// Markup that the page is refused for before any parser reads it, since
+// the XML parsers would spend time on it that grows with the square of its
+// size:
+// - a start tag with more than kMostAttributes attributes (namespace
+//   declarations count), or an internal subset that declares more than
+//   that many (their duplicate checks);
+// - a start tag that declares a namespace prefix ("xmlns:p"), which WML 1.1
+//   has no use for (the look-up of each prefix through every declaration in
+//   scope).
+// It takes one pass over the bytes and reads them as XML does up to the
+// first point where they stop being well-formed, where the parser stops
+// too. It reads the markup in the file's own code units (UTF-8 and one-byte
+// encodings, UTF-16, UTF-32; told by the byte order mark or the first
+// characters, as XML detects them).
+struct RefusedMarkup {
+    qint64 line = 1; // of the file, where the tag or declaration begins
+    enum What { TooManyAttributes, OwnDeclarations, NamespacePrefix } what = TooManyAttributes;
 };
-std::optional<CrowdedElement> crowdedElement(const QByteArray &bytes);
+std::optional<RefusedMarkup> refusedMarkup(const QByteArray &bytes);
 
 } // namespace kelf
