@@ -7,6 +7,7 @@
 #include "app/german.h"
 #include "files/safe_replace.h"
 #include "mainwindow/wap.h"
+#include "reader_bench.h"
 #include "support/scripted_dialogs.h"
 #include "wml/page_document.h"
 #include "wml/page_reader.h"
@@ -415,84 +416,26 @@ void BM_DocumentSizeAgainstReferences(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentSizeAgainstReferences)->DenseRange(0, 50, 10);
 
-// The reader on the worst files found for it, each at 16 and 64 KiB: the
-// time to open or refuse one, the ratio of the two sizes' times (4 where
-// the time grows with the size), and the slowest file.
-struct CraftedFile {
-    const char *name;
-    QByteArray head, piece, tail; // piece repeated up to the size; %1 its number
-};
-
-QByteArray crafted(const CraftedFile &file, qsizetype size)
-{
-    QByteArray bytes = file.head;
-    for (int i = 0;; ++i) {
-        const QByteArray piece = QByteArray(file.piece).replace("%1", QByteArray::number(i));
-        if (bytes.size() + piece.size() + file.tail.size() > size)
-            break;
-        bytes += piece;
-    }
-    return bytes + file.tail;
-}
-
+// The reader on the worst files found for it, each at 16 and 64 KiB,
+// judged by its work in instructions (bench/reader_work.cpp), which does
+// not change with the machine's load; the times stand beside.
 void BM_ReaderWorstCases(benchmark::State &state)
 {
-    static const CraftedFile files[] = {
-        {"attributes", "<wml", " a%1=\"\"", "></wml>"},
-        {"namespace declarations", "<wml", " xmlns:a%1=\"u\"", "></wml>"},
-        {"attribute defaults", "<!DOCTYPE wml [<!ATTLIST wml", " a%1 CDATA \"\"", ">]><wml/>"},
-        {"entity declarations", "<!DOCTYPE wml [", "<!ENTITY e%1 \"x\">", "]><wml/>"},
-        {"references through nested entities",
-         "<!DOCTYPE wml [<!ENTITY e0 \"<b>x</b>\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;\">"
-         "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;\">]><wml>",
-         "&e2;", "</wml>"},
-        {"nesting", "<wml><card><p>", "<b>", "</p></card></wml>"},
-        {"long element name", "<wml><card><", "aaaaaaaa", "/></card></wml>"},
-        {"long attribute value", "<wml><card id=\"", "aaaaaaaa", "\"/></wml>"},
-        {"format toggles", "<wml><card><p>", "<b>x</b>", "</p></card></wml>"},
-        {"entities", "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"\"><wml><card><p>", "&nbsp;",
-         "</p></card></wml>"},
-        {"undeclared entities in a value", "<wml><card title=\"", "&x;", "\"/></wml>"},
-        {"character references", "<wml><card><p>", "&#65;", "</p></card></wml>"},
-        {"comments", "<wml><card><p>", "<!---->", "</p></card></wml>"},
-        {"raw ampersands", "<wml><card><p>", "&", "</p></card></wml>"},
-        {"blank lines", "<wml><card><p>", "\n", "</p></card></wml>"},
-    };
-    const int runs = shortRun ? 3 : 30;
-    double worstRatio = 0, slowest = 0;
-    std::string slowestName;
     for (auto _ : state) {
-        for (const CraftedFile &file : files) {
-            double ms[2] = {};
-            const qsizetype sizes[2] = {16 * 1024, 64 * 1024};
-            for (int s = 0; s < 2; ++s) {
-                const QByteArray bytes = crafted(file, sizes[s]);
-                std::vector<double> times;
-                for (int r = 0; r < runs; ++r) {
-                    const auto start = Clock::now();
-                    const kelf::PageReading reading = kelf::readPage(bytes);
-                    times.push_back(microseconds(Clock::now() - start) / 1000);
-                    benchmark::DoNotOptimize(reading.reason.constData());
-                }
-                ms[s] = median(times);
-            }
-            worstRatio = std::max(worstRatio, ms[1] / std::max(ms[0], 0.001));
-            if (ms[1] > slowest) {
-                slowest = ms[1];
-                slowestName = file.name;
-            }
-            if (!shortRun)
-                std::fprintf(stderr, "  %-32s 16 KiB %7.3f ms  64 KiB %7.3f ms  ratio %.1f\n", file.name, ms[0], ms[1],
-                             ms[1] / std::max(ms[0], 0.001));
+        const kelf::bench::ReaderWork work = kelf::bench::runReaderWork(shortRun);
+        std::fputs(qPrintable(work.table), stderr);
+        switch (work.outcome) {
+        case kelf::bench::ReaderWork::Met:
+            break;
+        case kelf::bench::ReaderWork::Skipped:
+            state.SetLabel("not counted: " + work.table.trimmed().toStdString());
+            break;
+        case kelf::bench::ReaderWork::Missed:
+            fail(state, "the reader misses its goal: 64 KiB more than 5 times the work of 16 KiB, more than 4 "
+                        "times an honest page's, or a quote that costs more than it shows");
+            break;
         }
     }
-    state.counters["worst_ratio_64_16"] = worstRatio;
-    state.counters["slowest_64KiB_ms"] = slowest;
-    state.SetLabel("slowest: " + slowestName);
-    // The goal, in a full run only: the short run in the suite measures too
-    // few times on a busy machine to judge.
-    if (!shortRun && (worstRatio > 5 || slowest >= 20))
-        fail(state, "the reader misses its goal: a ratio 64/16 above 5 or a file taking 20 ms or more");
 }
 BENCHMARK(BM_ReaderWorstCases)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,8 @@ if [ "${1:-}" != run ]; then
     build-essential debhelper dpkg-dev file devscripts autopkgtest
     lintian appstream appstream-compose librsvg2-common desktop-file-utils groff-base man-db git reuse
     strace
+    # the reader's work counted in instructions (bench.reader_work)
+    valgrind
     # the suite's run in the German locale, built privately with localedef
     locales
     x11-utils xdotool
