@@ -32,11 +32,14 @@ QString formatOf(const Wap &wap, int i)
     return QString(f.bold() ? "b" : "") + (f.italic() ? "i" : "") + (f.underline() ? "u" : "");
 }
 
+// How each line's box aligns its text: L, C or R.
 QString alignmentsOf(Wap &wap)
 {
     QString out;
-    for (int i = 0; i < 5; ++i)
-        out += "LRC"[int(wap.page().alignment(i))];
+    for (int i = 0; i < 5; ++i) {
+        const Qt::Alignment a = wap.Display(i)->alignment();
+        out += a & Qt::AlignHCenter ? u'C' : a & Qt::AlignRight ? u'R' : u'L';
+    }
     return out;
 }
 

@@ -21,7 +21,20 @@ Q_DECLARE_METATYPE(kelf::Page)
 
 namespace {
 
-const char *const kWords[] = {"left", "right", "center"}; // by the line's alignment value
+// The align value WML gives an alignment, written here apart from the
+// writer's own table.
+const char *alignWord(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Left:
+        return "left";
+    case Alignment::Center:
+        return "center";
+    case Alignment::Right:
+        return "right";
+    }
+    return "";
+}
 
 const char kNoXmllint[] = "xmllint is not installed (Debian package libxml2-utils)";
 
@@ -224,7 +237,7 @@ void GatewayPeersTest::roundTrip()
         QCOMPARE(got.bold, want.bold);
         QCOMPARE(got.italic, want.italic);
         QCOMPARE(got.underline, want.underline);
-        QCOMPARE(got.align, QString::fromLatin1(kWords[int(want.alignment)]));
+        QCOMPARE(got.align, QString::fromLatin1(alignWord(want.alignment)));
     }
 }
 
@@ -288,7 +301,7 @@ void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem()
             QCOMPARE(got.text, want.text);
             QVERIFY2(got.bold == want.bold && got.italic == want.italic && got.underline == want.underline,
                      where.constData());
-            QCOMPARE(QString::fromLatin1(kWords[int(got.alignment)]), want.align);
+            QCOMPARE(QString::fromLatin1(alignWord(got.alignment)), want.align);
         }
         ++compared;
     }

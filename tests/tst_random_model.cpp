@@ -291,10 +291,11 @@ QString Walk::write()
     for (int i = 0; i < 5; ++i) {
         const test::ParsedLine &got = page.lines[i];
         const Model::Line &want = m_.lines[size_t(i)];
-        const char *words[] = {"left", "right", "center"};
+        const char *word = want.alignment == Alignment::Center ? "center"
+                           : want.alignment == Alignment::Right ? "right"
+                                                                : "left";
         if (got.text != asWritten(w_.wap->Display(i)->text()) || got.bold != want.bold ||
-            got.italic != want.italic || got.underline != want.underline ||
-            got.align != QLatin1String(words[int(want.alignment)]))
+            got.italic != want.italic || got.underline != want.underline || got.align != QLatin1String(word))
             return QStringLiteral("line %1 reads back wrong: %2").arg(i).arg(got.text);
     }
     // Reading the file gives back exactly the page of the model.

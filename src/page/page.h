@@ -12,9 +12,8 @@ namespace kelf {
 constexpr int kLines = 5;
 constexpr int kLineLimit = 10;
 
-// How a display line aligns its text. The numbers are the line's alignment
-// values (0 left, 1 right, 2 center); no other value exists.
-enum class Alignment { Left = 0, Center = 2, Right = 1 };
+// How a display line aligns its text.
+enum class Alignment { Left, Center, Right };
 
 // One display line as a value: its text and how it is formatted.
 struct LineFormat {

@@ -15,7 +15,9 @@ QString describe(const Page &page)
                    .arg(l.bold)
                    .arg(l.italic)
                    .arg(l.underline)
-                   .arg(int(l.alignment));
+                   .arg(l.alignment == Alignment::Center  ? u'C'
+                        : l.alignment == Alignment::Right ? u'R'
+                                                          : u'L');
     return out.join(QLatin1Char(' '));
 }
 

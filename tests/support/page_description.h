@@ -9,7 +9,7 @@
 namespace kelf::test {
 
 // The page in one line, for comparisons and failure messages:
-// "[text b1 i0 u0 a2]" for each line, blank-separated. Needs Qt Core only,
+// "[text b1 i0 u0 aC]" for each line (aL, aC, aR), blank-separated. Needs Qt Core only,
 // so that the fuzz targets can share it.
 QString describe(const Page &page);
 
