@@ -6,30 +6,23 @@
 
 namespace kelf {
 
-bool FormatCommands::take(FormatCommand command)
-{
-    const bool armed = isArmed(command);
-    armed_.reset(size_t(command));
-    return armed;
-}
-
 namespace {
 
-// Each step applies and clears one armed command; an Off step runs after its
-// On step, so a pair armed together leaves the style off.
+// Each step is what one armed command does to a line, in the order they
+// apply; an Off step runs after its On step, so a pair armed together leaves
+// the style off.
 struct FontStep {
     FormatCommand command;
-    void (PhonePage::*set)(int, bool);
     bool LineFormat::*style;
     bool on;
 };
 constexpr FontStep kFontSteps[] = {
-    {FormatCommand::BoldOn, &PhonePage::setBold, &LineFormat::bold, true},
-    {FormatCommand::BoldOff, &PhonePage::setBold, &LineFormat::bold, false},
-    {FormatCommand::ItalicOn, &PhonePage::setItalic, &LineFormat::italic, true},
-    {FormatCommand::ItalicOff, &PhonePage::setItalic, &LineFormat::italic, false},
-    {FormatCommand::UnderlineOn, &PhonePage::setUnderline, &LineFormat::underline, true},
-    {FormatCommand::UnderlineOff, &PhonePage::setUnderline, &LineFormat::underline, false},
+    {FormatCommand::BoldOn, &LineFormat::bold, true},
+    {FormatCommand::BoldOff, &LineFormat::bold, false},
+    {FormatCommand::ItalicOn, &LineFormat::italic, true},
+    {FormatCommand::ItalicOff, &LineFormat::italic, false},
+    {FormatCommand::UnderlineOn, &LineFormat::underline, true},
+    {FormatCommand::UnderlineOff, &LineFormat::underline, false},
 };
 
 // The alignment buttons align the line, as their help texts promise.
@@ -57,14 +50,9 @@ void FormatCommands::lineDoubleClicked(int index)
 {
     if (index < 0 || index >= kLines)
         return;
-    for (const FontStep &step : kFontSteps) {
-        if (take(step.command))
-            (page_.*step.set)(index, step.on);
-    }
-    for (const AlignStep &step : kAlignSteps) {
-        if (take(step.command))
-            page_.setAlignment(index, step.alignment);
-    }
+    // The line becomes what the menu's entry said it would.
+    page_.restyle(index, preview(page_.format(index)));
+    armed_.reset();
     resetColours();
     if (changed)
         changed();

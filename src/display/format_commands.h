@@ -33,8 +33,6 @@ public:
     std::function<void()> changed;
 
 private:
-    // Clears the command and says whether it was armed.
-    bool take(FormatCommand command);
     void resetColours();
 
     PhonePage &page_;

@@ -33,7 +33,8 @@ void PhonePage::nameLine(int i)
     if (f.alignment != Alignment::Left)
         words << germanAlignmentWord(f.alignment);
     const QString name = words.join(QStringLiteral(", "));
-    // Each setting is announced, also one that changes nothing.
+    // Set only when it differs: each setting is announced, also one that
+    // changes nothing.
     if (line(i)->accessibleName() != name)
         line(i)->setAccessibleName(name);
 }
@@ -132,6 +133,11 @@ void PhonePage::setAlignment(int i, Alignment alignment)
 void PhonePage::setFormat(int i, const LineFormat &format)
 {
     line(i)->setText(format.text);
+    restyle(i, format);
+}
+
+void PhonePage::restyle(int i, const LineFormat &format)
+{
     setBold(i, format.bold);
     setItalic(i, format.italic);
     setUnderline(i, format.underline);

@@ -34,9 +34,11 @@ public:
 
     LineFormat format(int i) const;
     Page snapshot() const;
-    // The line's text and formats, set through the same setters as a format
-    // command uses.
+    // The line's text and formats.
     void setFormat(int i, const LineFormat &format);
+    // The line's formats, its text left as it is (and its caret and undo
+    // steps with it): what the armed commands do to a line.
+    void restyle(int i, const LineFormat &format);
 
     void setBold(int i, bool on);
     void setItalic(int i, bool on);
