@@ -13,12 +13,21 @@
 //   KELF_TEMPORARY_LOG=<file>      each write, fchown, fchmod and fsync of a
 //                                  file named .kelf-* appends "call mode"
 //                                  (the mode the file has before the call)
-//   KELF_SWAP_AT_TEMPORARY_SYNC=link|file|create
+//   KELF_SWAP_AT_TEMPORARY_SYNC=link|file|create|remove|lock
 //                                  when the writer syncs its temporary file,
 //                                  KELF_SWAP_NAME moves to <name>.moved and
 //                                  a link to it or a file holding "other"
 //                                  takes its name; or, for a new file, a
-//                                  file holding "other" appears under it
+//                                  file holding "other" appears under it;
+//                                  or it is removed; or (lock) its folder
+//                                  becomes 0555, as if its owner took the
+//                                  right to write there away
+//   KELF_FAIL_EXCHANGE_BACK=<errno> the second renameat2 that exchanges
+//                                  names fails with that error
+//   KELF_CLOSE_LOG=<file>          each close that the system refuses as
+//                                  closing no descriptor (EBADF) appends
+//                                  "EBADF <fd>", each close of a file named
+//                                  .kelf-* appends "temporary"
 //   KELF_FAIL_RENAMEAT2=<errno>    renameat2 fails with that error, as on a
 //                                  file system that cannot exchange names
 //   KELF_READ_LOG=<file>           each read of a file named *.wml appends
@@ -36,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h> // RENAME_EXCHANGE
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -108,6 +118,17 @@ void swapLate(int fd)
     swapped = true;
     const int saved = errno;
     const std::string name = target, moved = name + ".moved";
+    if (std::strcmp(swap, "remove") == 0) {
+        unlink(name.c_str());
+        errno = saved;
+        return;
+    }
+    if (std::strcmp(swap, "lock") == 0) {
+        const std::string folder = name.substr(0, name.rfind('/'));
+        chmod(folder.c_str(), 0555);
+        errno = saved;
+        return;
+    }
     if (std::strcmp(swap, "create") != 0 && rename(name.c_str(), moved.c_str()) != 0)
         return;
     if (std::strcmp(swap, "link") == 0) {
@@ -148,7 +169,42 @@ int renameat2(int from, const char *fromName, int to, const char *toName, unsign
         errno = error;
         return -1;
     }
+    static int exchanges = 0;
+    if (const int error = errorFrom("KELF_FAIL_EXCHANGE_BACK"); error && (flags & RENAME_EXCHANGE) && ++exchanges == 2) {
+        errno = error;
+        return -1;
+    }
     return real(from, fromName, to, toName, flags);
+}
+
+int close(int fd)
+{
+    static const auto real = next<int (*)(int)>("close");
+    const char *log = std::getenv("KELF_CLOSE_LOG");
+    if (!log)
+        return real(fd);
+    const bool temporary = isTemporary(fd);
+    const int result = real(fd);
+    const int saved = errno;
+    if (result == 0 && !temporary) {
+        errno = saved;
+        return result;
+    }
+    char line[64];
+    const int n = result != 0 && saved == EBADF ? std::snprintf(line, sizeof line, "EBADF %d\n", fd)
+                                                : std::snprintf(line, sizeof line, "temporary\n");
+    if (result != 0 && saved != EBADF) {
+        errno = saved;
+        return result;
+    }
+    const int out = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out >= 0) {
+        static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+        realWrite(out, line, size_t(n));
+        real(out);
+    }
+    errno = saved;
+    return result;
 }
 
 int fchown(int fd, uid_t owner, gid_t group)

@@ -7,6 +7,7 @@
 #include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
+#include "wml/quoting.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -229,6 +230,9 @@ private slots:
     void fileSwappedLateIsNotReplaced_data();
     void fileSwappedLateIsNotReplaced();
     void writtenWhereNamesCannotBeExchanged();
+    void failedExchangeBackKeepsTheOthersFile();
+    void unfinishedCopyThatCannotGoIsNamed();
+    void descriptorsAreClosedOnce();
 
     void writeButtonAsksThenWrites();
     void answeringNoTouchesNothing();
@@ -1111,6 +1115,7 @@ void PageWriterTest::fileSwappedLateIsNotReplaced_data()
         QTest::newRow("for a link to it" + how) << "link" << swapped << exchange;
         QTest::newRow("for another file" + how) << "file" << swapped << exchange;
         QTest::newRow("a new file made meanwhile" + how) << "create" << created << exchange;
+        QTest::newRow("removed meanwhile" + how) << "remove" << swapped << exchange;
     }
 }
 
@@ -1134,11 +1139,102 @@ void PageWriterTest::fileSwappedLateIsNotReplaced()
     // Nothing replaced: what took the name is as the other program left it.
     if (swap == QLatin1String("link"))
         QVERIFY(S_ISLNK(statusOf(path("seite.wml")).st_mode));
+    else if (swap == QLatin1String("remove"))
+        QVERIFY(!QFileInfo::exists(path("seite.wml")));
     else
         QCOMPARE(readFile(path("seite.wml")), QByteArray("other"));
-    if (swap != QLatin1String("create"))
+    if (swap != QLatin1String("create") && swap != QLatin1String("remove"))
         QCOMPARE(readFile(path("seite.wml.moved")), QByteArray("the old page"));
     QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
+#endif
+}
+
+// The other program's file, exchanged for the page during the write, is
+// put back by a second exchange. Where that fails, the temporary name holds
+// the other program's file: it stays, and the warning says where each is.
+void PageWriterTest::failedExchangeBackKeepsTheOthersFile()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to swap the file and fail the exchange back");
+#else
+    writeFile(path("seite.wml"), "the old page");
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), path("seite.wml")}, {},
+                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("file")},
+                                            {"KELF_SWAP_NAME", path("seite.wml")},
+                                            {"KELF_FAIL_EXCHANGE_BACK", QString::number(EIO)}}));
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    const QStringList temporaries = entries(dir_->path()).filter(QStringLiteral(".kelf-"));
+    QCOMPARE(temporaries.size(), 1);
+    QCOMPARE(readFile(path(temporaries[0])), QByteArray("other"));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
+    QCOMPARE(readFile(path("seite.wml.moved")), QByteArray("the old page"));
+    QCOMPARE(run.output, QStringList({kOthersFileMoved, kPageNowIn.arg(shownPath(path("seite.wml"))),
+                                      kOthersFileNowIn.arg(shownPath(path(temporaries[0]))), reasonForError(EIO)})
+                             .join(QLatin1Char('\n')));
+#endif
+}
+
+// The folder is made unwritable once the temporary file is there: the old
+// file stays whole, and the copy that can no longer be removed is named.
+// The superuser may write anywhere, so the probe then runs as another user.
+void PageWriterTest::unfinishedCopyThatCannotGoIsNamed()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to take the folder's write permission during the write");
+#else
+    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("folder")));
+    QCOMPARE(::chmod(folder.constData(), 0777), 0);
+    const QString target = path(QStringLiteral("folder/seite.wml"));
+    writeFile(target, "the old page");
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    const bool superuser = geteuid() == 0;
+    // The folder is the writer's own, so that its mode is the writer's to take.
+    if (superuser)
+        QCOMPARE(::chown(folder.constData(), 12345, 12345), 0);
+    const ProbeRun run = runProbe(
+        QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), target},
+        [superuser] {
+            if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
+                ::_exit(3);
+        },
+        withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("lock")}, {"KELF_SWAP_NAME", target}}));
+    if (unreachable(run))
+        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    if (run.finished && run.status == QProcess::NormalExit && run.code == 3 && run.output.isEmpty())
+        QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QCOMPARE(readFile(target), QByteArray("the old page"));
+    const QStringList temporaries = entries(path(QStringLiteral("folder"))).filter(QStringLiteral(".kelf-"));
+    QCOMPARE(temporaries.size(), 1);
+    const QString temporary = path(QStringLiteral("folder/") + temporaries[0]);
+    QCOMPARE(readFile(temporary), pageDocument(Page{}));
+    QCOMPARE(run.output, QStringList({kWriteFailed, shownPath(target), reasonForError(EACCES),
+                                      kTemporaryLeft.arg(shownPath(temporary))})
+                             .join(QLatin1Char('\n')));
+#endif
+}
+
+// Every descriptor that a write and a read take is closed once: a second
+// close would close whatever the program opened meanwhile under that number.
+void PageWriterTest::descriptorsAreClosedOnce()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to watch the closes");
+#else
+    writeFile(path("alt.wml"), pageDocument(Page{}));
+    const QString log = path(QStringLiteral("closes.log"));
+    for (const QStringList &arguments : {QStringList{path("alt.wml")}, QStringList{path("neu.wml")},
+                                         QStringList{QStringLiteral("--read"), path("alt.wml")}}) {
+        QFile::remove(log);
+        const ProbeRun run =
+            runProbe(QStringLiteral(WRITE_PROBE), arguments, {}, withShim({{"KELF_CLOSE_LOG", log}}));
+        QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+        const QByteArray closes = QFileInfo::exists(log) ? readFile(log) : QByteArray();
+        QCOMPARE(closes, QByteArray(arguments[0] == QLatin1String("--read") ? "" : "temporary\n"));
+    }
 #endif
 }
 

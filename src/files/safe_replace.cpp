@@ -230,7 +230,7 @@ QString keepOwnerAndMode(int fd, const struct stat &old)
 // exchange names (before Linux 3.15, or on some network file systems),
 // the target is checked once more right before the rename, which leaves
 // only the moment between the check and the rename open.
-QString putInPlace(int folder, const QByteArray &temporaryName, const Target &target)
+QString putInPlace(int folder, const QByteArray &temporaryName, const Target &target, bool *othersFileMoved)
 {
     const char *from = temporaryName.constData();
     const char *to = target.name.constData();
@@ -248,8 +248,12 @@ QString putInPlace(int folder, const QByteArray &temporaryName, const Target &ta
             return {};
         }
         // Back as the other program left it; the caller removes the new file.
-        if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0)
+        // Should the way back fail, the temporary name holds the other
+        // program's file: it must stay, and the user learn where each is.
+        if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) {
+            *othersFileMoved = true;
             return reasonForError(errno);
+        }
         return kReplacedMeanwhile;
     }
     if (errno == EEXIST || (errno == ENOENT && target.exists))
@@ -291,10 +295,17 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
         why = reasonForError(errno);
     if (why.isEmpty() && temporary.close() != 0)
         why = reasonForError(errno);
+    bool othersFileMoved = false;
     if (why.isEmpty())
-        why = putInPlace(folder.get(), temporaryName, target);
+        why = putInPlace(folder.get(), temporaryName, target, &othersFileMoved);
+    const QString temporaryPath = decodeFileName(target.folder + '/' + temporaryName);
+    if (othersFileMoved)
+        return {WriteOutcome::NotWritten, why, {}, temporaryPath};
     if (!why.isEmpty()) {
-        ::unlinkat(folder.get(), temporaryName.constData(), 0);
+        // The unfinished copy goes; where the folder no longer lets it go,
+        // the user learns its name.
+        if (::unlinkat(folder.get(), temporaryName.constData(), 0) != 0 && errno != ENOENT)
+            return {WriteOutcome::NotWritten, why, temporaryPath, {}};
         return {WriteOutcome::NotWritten, why};
     }
 

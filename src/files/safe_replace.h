@@ -14,6 +14,14 @@ enum class WriteOutcome { Written, FolderNotSynced, NotWritten };
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::NotWritten;
     QString reason; // a German sentence saying why, unless Written
+    // A write that failed leaves nothing behind, with two exceptions that
+    // the user must be told of. The unfinished copy beside the target, when
+    // the folder no longer lets it be removed:
+    QString leftTemporary;
+    // Another program's file that took the target's name during the write
+    // and could not be put back: the page is under the target's name, the
+    // other file under this one. It is never removed.
+    QString othersFile;
 };
 
 // Replaces the file at path with bytes, or leaves it exactly as it was.

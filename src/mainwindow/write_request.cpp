@@ -54,7 +54,14 @@ bool writePageOnRequest(QWidget *parent, Dialogs &dialogs, const Page &page, con
         message = QStringList{kWrittenFolderNotSynced, shownPath(path), result.reason, kFolderNotSyncedMeaning};
         break;
     case WriteOutcome::NotWritten:
+        if (!result.othersFile.isEmpty()) {
+            message = QStringList{kOthersFileMoved, kPageNowIn.arg(shownPath(path)),
+                                  kOthersFileNowIn.arg(shownPath(result.othersFile)), result.reason};
+            break;
+        }
         message = QStringList{kWriteFailed, shownPath(path), result.reason};
+        if (!result.leftTemporary.isEmpty())
+            message << kTemporaryLeft.arg(shownPath(result.leftTemporary));
         break;
     }
     dialogs.showMessage(parent, message.join(QLatin1Char('\n')), kApplicationTitle, Dialogs::Icon::Warning);

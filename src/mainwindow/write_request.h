@@ -41,6 +41,14 @@ inline const QString kChangedMeanwhileQuestion = QStringLiteral(
     "Seit die Seite geöffnet oder zuletzt geschrieben wurde, hat ein anderes Programm die Datei geändert oder "
     "durch eine andere ersetzt:\n%1\nSoll die Seite sie trotzdem ersetzen? Die Änderungen des anderen "
     "Programms gehen dabei verloren.");
+// When a write failed in a way that left files behind.
+inline const QString kOthersFileMoved = QStringLiteral(
+    "Ein anderes Programm hat die Datei während des Schreibens ausgetauscht, und KELF konnte den Tausch nicht "
+    "rückgängig machen:");
+inline const QString kPageNowIn = QStringLiteral("Die Seite steht jetzt in %1,");
+inline const QString kOthersFileNowIn = QStringLiteral("die Datei des anderen Programms in %1.");
+inline const QString kTemporaryLeft =
+    QStringLiteral("Die unfertige Kopie %1 ließ sich nicht entfernen; sie kann gelöscht werden.");
 // Below the reason when only the folder's sync failed: what it means.
 inline const QString kFolderNotSyncedMeaning = QStringLiteral(
     "Fällt jetzt der Strom aus oder stürzt das System ab, kann die Datei wieder die alte Fassung enthalten.");
