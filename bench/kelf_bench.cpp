@@ -5,6 +5,7 @@
 // same event on a plain Qt control, the writer against a plain write and
 // sync of the same bytes and a sync of their folder. Run under an X server (scripts/bench.sh).
 #include "app/german.h"
+#include "bench_support.h"
 #include "files/safe_replace.h"
 #include "mainwindow/wap.h"
 #include "reader_bench.h"
@@ -36,30 +37,12 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-bool shortRun = false;
-int failedBenchmarks = 0;
-
-// Ends a benchmark as failed: the library prints the reason, and the
-// program's exit status says that a figure is missing.
-void fail(benchmark::State &state, const char *reason)
-{
-    if (!state.error_occurred())
-        ++failedBenchmarks;
-    state.SkipWithError(reason);
-}
-
-double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-double median(const std::vector<double> &v) { return percentile(v, 0.5); }
+using bench::Clock;
+using bench::fail;
+using bench::median;
+using bench::microseconds;
+using bench::percentile;
+using bench::shortRun;
 
 template <typename Action>
 double timed(Action &&action)
@@ -183,21 +166,6 @@ BENCHMARK(BM_PeakMemoryBothWindows)->Iterations(1)->Unit(benchmark::kMillisecond
 
 // ---- handlers: in this process ---------------------------------------------
 
-// A plain line box on a plain window: the same event without KELF's handlers.
-struct Floor {
-    QWidget window;
-    QLineEdit *line = new QLineEdit(&window);
-    bool shown = false;
-    Floor()
-    {
-        line->setMaxLength(10);
-        line->setMouseTracking(true);
-        window.resize(164, 298);
-        window.show();
-        shown = QTest::qWaitForWindowExposed(&window);
-    }
-};
-
 struct Main {
     kelf::ScriptedDialogs dialogs;
     kelf::Wap wap{dialogs};
@@ -209,10 +177,10 @@ struct Main {
     }
 };
 
-// Both windows must be on the screen before anything is timed on them.
-bool shown(benchmark::State &state, const Main &m, const Floor *f = nullptr)
+// The window must be on the screen before anything is timed on it.
+bool shown(benchmark::State &state, const Main &m)
 {
-    if (!m.shown || (f && !f->shown)) {
+    if (!m.shown) {
         fail(state, "a window was not shown on the screen within 5 s");
         return false;
     }
@@ -226,76 +194,6 @@ void report(benchmark::State &state, const std::vector<double> &kelf, const std:
     state.counters["floor_p99_us"] = percentile(floor, 0.99);
     state.counters["ratio_p99"] = percentile(kelf, 0.99) / std::max(percentile(floor, 0.99), 1e-3);
 }
-
-void typeOrErase(QLineEdit *line, int i)
-{
-    if (i % 2 == 0)
-        QTest::keyClick(line, 'a');
-    else
-        QTest::keyClick(line, Qt::Key_Backspace);
-}
-
-void BM_KeystrokeInALine(benchmark::State &state)
-{
-    Main m;
-    Floor f;
-    if (!shown(state, m, &f))
-        return;
-    std::vector<double> kelf, floor;
-    int i = 0;
-    for (auto _ : state) {
-        kelf.push_back(timed([&] { typeOrErase(m.wap.Display(0), i); }));
-        floor.push_back(timed([&] { typeOrErase(f.line, i); }));
-        ++i;
-    }
-    report(state, kelf, floor);
-}
-BENCHMARK(BM_KeystrokeInALine)->Iterations(4000);
-
-void moveOver(QWidget *w, int i)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(10 + i % 7, 8), w->mapToGlobal(QPointF(10 + i % 7, 8)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
-void BM_MouseMoveOverLinesWhilePending(benchmark::State &state)
-{
-    Main m;
-    Floor f;
-    if (!shown(state, m, &f))
-        return;
-    m.wap.formats().arm(kelf::FormatCommand::BoldOn);
-    std::vector<double> kelf, floor;
-    int i = 0;
-    for (auto _ : state) {
-        // Alternate lines, so that every move repaints two of them.
-        kelf.push_back(timed([&] { moveOver(m.wap.Display(1 + i % 2), i); }));
-        floor.push_back(timed([&] { moveOver(f.line, i); }));
-        ++i;
-        QCoreApplication::processEvents(); // let the repaints happen, untimed
-    }
-    report(state, kelf, floor);
-}
-BENCHMARK(BM_MouseMoveOverLinesWhilePending)->Iterations(4000);
-
-void BM_DoubleClickWithAllCommandsArmed(benchmark::State &state)
-{
-    Main m;
-    Floor f;
-    if (!shown(state, m, &f))
-        return;
-    std::vector<double> kelf, floor;
-    for (auto _ : state) {
-        for (int c = 0; c < kelf::kFormatCommands; ++c)
-            m.wap.formats().arm(kelf::FormatCommand(c));
-        kelf.push_back(timed([&] { QTest::mouseDClick(m.wap.Display(2), Qt::LeftButton); }));
-        floor.push_back(timed([&] { QTest::mouseDClick(f.line, Qt::LeftButton); }));
-        QCoreApplication::processEvents();
-    }
-    report(state, kelf, floor);
-}
-BENCHMARK(BM_DoubleClickWithAllCommandsArmed)->Iterations(2000);
 
 void BM_OpenHelpWindow(benchmark::State &state)
 {
@@ -441,6 +339,9 @@ BENCHMARK(BM_ReaderWorstCases)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+bool bench::shortRun = false;
+int bench::failedBenchmarks = 0;
+
 int main(int argc, char **argv)
 {
     std::vector<char *> args;
@@ -466,8 +367,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (failedBenchmarks > 0) {
-        std::fprintf(stderr, "%d benchmark(s) failed\n", failedBenchmarks);
+    if (bench::failedBenchmarks > 0) {
+        std::fprintf(stderr, "%d benchmark(s) failed\n", bench::failedBenchmarks);
         return 1;
     }
     return 0;

@@ -21,6 +21,8 @@ if [ "${1:-}" != run ]; then
   packages+=(
     make
     libbenchmark-dev
+    # the benchmarks: frames as the X server sees them, work counted in instructions
+    libxcb-damage0-dev valgrind
     libwbxml2-utils libxml2-utils xvfb xauth
     build-essential debhelper dpkg-dev file devscripts autopkgtest
     lintian appstream appstream-compose librsvg2-common desktop-file-utils groff-base man-db git reuse
