@@ -1,25 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
-// KELF's own start-up, ended at its first painted frame. With "help" it
-// also opens the help window and ends at that window's first frame.
+// KELF's own start-up, which opens the help window once the main window has
+// painted its first frame, as a user pressing Hilfe at once would. It runs
+// until it is ended.
 #include "app/startup.h"
-#include "first_frame.h"
 
 #include <QApplication>
+#include <QTimer>
 
-#include <cstring>
+namespace {
+
+// Opens the help window after the main window's first paint.
+class HelpAfterFirstFrame : public QObject {
+public:
+    explicit HelpAfterFirstFrame(kelf::Wap &wap) : wap_(wap) { wap.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            wap_.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { wap_.help().open(&wap_); });
+        }
+        return false;
+    }
+
+private:
+    kelf::Wap &wap_;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool withHelp = argc > 1 && std::strcmp(argv[1], "help") == 0;
     const auto program = kelf::startProgram(app);
-    std::unique_ptr<FirstFrame> helpFrame;
-    FirstFrame mainFrame(&program->wap, [&] {
-        if (!withHelp)
-            return reportFrameAndQuit();
-        program->wap.help().open(&program->wap);
-        helpFrame = std::make_unique<FirstFrame>(program->wap.help().window(), reportFrameAndQuit);
-    });
+    HelpAfterFirstFrame help(program->wap);
     return app.exec();
 }
