@@ -38,9 +38,20 @@
 //                                  is given to a symbolic link to it, or to
 //                                  a new file holding "other": another
 //                                  program's doing between two steps
+// And for the reader, another program's doing while it opens a page:
+//   KELF_GROW_AT_READ=<n>          before the first read of a file named
+//                                  *.wml, n blanks are appended to it
+//   KELF_NO_PROC_FD=1              opening /proc/self/fd/* fails with
+//                                  ENOENT, as where /proc is not mounted
+//   KELF_SWAP_AT_OPEN=file         once, as a file named <name>.wml is
+//                                  opened for reading (by its name or
+//                                  through /proc/self/fd), it moves to
+//                                  <name>-moved.wml and a new file holding
+//                                  "other" takes its name first
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,7 +304,97 @@ void logRead(int fd, ssize_t got)
     errno = saved;
 }
 
+// Another program appends to the page while the reader is at it.
+void growOnce(int fd)
+{
+    static bool grown = false;
+    const int blanks = errorFrom("KELF_GROW_AT_READ");
+    if (grown || blanks <= 0)
+        return;
+    const std::string name = nameOf(fd);
+    if (!isPage(name))
+        return;
+    grown = true;
+    const int saved = errno;
+    const int out = open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (out >= 0) {
+        static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+        const std::string more(size_t(blanks), ' ');
+        realWrite(out, more.data(), more.size());
+        close(out);
+    }
+    errno = saved;
+}
+
+bool isProcDescriptor(const char *path) { return std::strncmp(path, "/proc/self/fd/", 14) == 0; }
+
+// What the reader's open meets: no /proc, or the name given to another
+// file just before. False when the open is to fail.
+bool beforeOpen(const char *path, int flags)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_PATH))
+        return true;
+    if (isProcDescriptor(path) && std::getenv("KELF_NO_PROC_FD")) {
+        errno = ENOENT;
+        return false;
+    }
+    static bool swapped = false;
+    const char *swap = std::getenv("KELF_SWAP_AT_OPEN");
+    if (swapped || !swap || std::strcmp(swap, "file") != 0)
+        return true;
+    std::string name = path;
+    if (isProcDescriptor(path)) {
+        char target[4096];
+        const ssize_t n = readlink(path, target, sizeof target - 1);
+        name = n > 0 ? std::string(target, size_t(n)) : std::string();
+    }
+    if (!isPage(name))
+        return true;
+    swapped = true;
+    const int saved = errno;
+    const std::string moved = name.substr(0, name.size() - 4) + "-moved.wml"; // still a page to the read log
+    if (rename(name.c_str(), moved.c_str()) == 0) {
+        const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out >= 0) {
+            static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+            realWrite(out, "other", 5);
+            close(out);
+        }
+    }
+    errno = saved;
+    return true;
+}
+
+mode_t modeOf(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
 } // namespace
+
+int open(const char *path, int flags, ...)
+{
+    static const auto real = next<int (*)(const char *, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    if (!beforeOpen(path, flags))
+        return -1;
+    return real(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    static const auto real = next<int (*)(const char *, int, ...)>("open64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    if (!beforeOpen(path, flags))
+        return -1;
+    return real(path, flags, mode);
+}
 
 ssize_t read(int fd, void *bytes, size_t count)
 {
@@ -307,6 +408,7 @@ ssize_t read(int fd, void *bytes, size_t count)
     static bool interrupted = false;
     if (interruptOnce(interrupted, fd, [](int file) { return isPage(nameOf(file)); }))
         return -1;
+    growOnce(fd);
     const ssize_t got = real(fd, bytes, count);
     logRead(fd, got);
     return got;

@@ -108,6 +108,38 @@ ShimRead readWithShim(const char *variable, const QString &value)
         return {};
     return {true, QString::fromUtf8(probe.readAll()).trimmed(), probe.exitCode()};
 }
+
+// The file at path read in the probe with the shim preloaded and the
+// variables set ("NAME=value"); the read log says which file each read
+// took ("<name in hex> <bytes>" lines).
+struct ProbeRead {
+    bool finished = false;
+    QString output;
+    QStringList readFrom; // the files read, by name
+};
+ProbeRead readInProbe(const QString &path, const QStringList &variables)
+{
+    const QString log = path + QStringLiteral(".log");
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("KELF_READ_LOG"), log);
+    for (const QString &variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(WRITE_PROBE), {QStringLiteral("--read"), path});
+    if (!probe.waitForFinished(30000))
+        return {};
+    ProbeRead read{true, QString::fromUtf8(probe.readAll()).trimmed(), {}};
+    for (const QByteArray &line : test::readFile(log).split('\n')) {
+        if (!line.isEmpty())
+            read.readFrom << QFileInfo(QString::fromUtf8(QByteArray::fromHex(line.split(' ').first()))).fileName();
+    }
+    read.readFrom.removeDuplicates();
+    return read;
+}
 #endif
 
 } // namespace
@@ -142,6 +174,8 @@ private slots:
     void aSwapForADeviceNeverOpensIt();
     void tooManyOpenFiles();
     void readFailureHasAGermanReason();
+    void swappedOrGrownWhileRead_data();
+    void swappedOrGrownWhileRead();
     void interruptedReadGoesOn();
     void writtenFileOpensAndStaysUnchanged();
     void refusalNamesTheFile();
@@ -1130,6 +1164,59 @@ void PageReaderTest::tooManyOpenFiles()
     QVERIFY(!file.bytes);
     QCOMPARE(file.reason, QStringLiteral("KELF hat zu viele Dateien gleichzeitig geöffnet."));
     QVERIFY(readPageFile(path).bytes);
+#endif
+}
+
+// Another program at the page while the reader opens it: what is read is
+// the file that was looked at, whole, or nothing.
+void PageReaderTest::swappedOrGrownWhileRead_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("readFrom");
+    QTest::addColumn<QString>("moved"); // where the file looked at went, if anywhere
+
+    const QString tooLarge = QStringLiteral("Sie ist größer als 64 KiB.");
+    // Looked at a little under the limit, it grows past it before the read.
+    QTest::newRow("grown past 64 KiB while read")
+        << QStringList{"KELF_GROW_AT_READ=200"} << tooLarge << QStringList{"seite.wml"} << QString();
+    QTest::newRow("grown to exactly 64 KiB while read")
+        << QStringList{"KELF_GROW_AT_READ=100"} << "ok" << QStringList{"seite.wml"} << QString();
+    QTest::newRow("a link given the name after it was resolved")
+        << QStringList{"KELF_SWAP_AFTER_REALPATH=link"} << kReplacedMeanwhile << QStringList{} << "seite.wml.moved";
+    // The descriptor's own link in /proc opens the very file looked at.
+    QTest::newRow("another file given the name as it is opened")
+        << QStringList{"KELF_SWAP_AT_OPEN=file"} << "ok" << QStringList{"seite-moved.wml"} << "seite-moved.wml";
+    // Without /proc the name is opened, and what it opened is compared.
+    QTest::newRow("another file given the name as it is opened, no /proc")
+        << QStringList{"KELF_NO_PROC_FD=1", "KELF_SWAP_AT_OPEN=file"} << kReplacedMeanwhile << QStringList{} << "seite-moved.wml";
+    QTest::newRow("no /proc, nothing swapped")
+        << QStringList{"KELF_NO_PROC_FD=1"} << "ok" << QStringList{"seite.wml"} << QString();
+}
+
+void PageReaderTest::swappedOrGrownWhileRead()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to act between the reader's steps");
+#else
+    QFETCH(QStringList, variables);
+    QFETCH(QString, output);
+    QFETCH(QStringList, readFrom);
+    QFETCH(QString, moved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.wml"));
+    QByteArray bytes = deck("<p>a</p>");
+    bytes += QByteArray(kPageFileLimit - 100 - bytes.size(), '\n');
+    test::writeFile(path, bytes);
+    const ProbeRead read = readInProbe(path, variables);
+    QVERIFY2(read.finished, "the probe did not end");
+    QCOMPARE(read.output, output);
+    QCOMPARE(read.readFrom, readFrom);
+    // The other program did act; the file read is the one looked at.
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("seite.wml.moved"))), moved == "seite.wml.moved");
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("seite-moved.wml"))), moved == "seite-moved.wml");
+    if (!moved.isEmpty())
+        QCOMPARE(test::readFile(dir.filePath(moved)), bytes);
 #endif
 }
 
