@@ -146,9 +146,10 @@ ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target, gid_t e
 bool unreachable(const ProbeRun &run) { return !run.started; }
 
 #ifdef FAULT_SHIM
-// The probe's environment with the fault shim preloaded and its variables
-// set (tests/fault_shim.cpp).
-QProcessEnvironment withShim(std::initializer_list<std::pair<const char *, QString>> variables)
+// The writer with the fault shim preloaded and its variables set
+// (tests/fault_shim.cpp); setUp runs in the child as for runProbe.
+ProbeRun runWithShim(const QStringList &arguments, std::initializer_list<std::pair<const char *, QString>> variables,
+                     std::function<void()> setUp = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_SHIM));
@@ -156,9 +157,16 @@ QProcessEnvironment withShim(std::initializer_list<std::pair<const char *, QStri
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
     for (const auto &[name, value] : variables)
         environment.insert(QString::fromLatin1(name), value);
-    return environment;
+    return runProbe(QStringLiteral(WRITE_PROBE), arguments, std::move(setUp), environment);
 }
 #endif
+
+// Whether the writer ran to its end and ended with code (0: written; 1:
+// not written, or written with a warning).
+bool endedWith(const ProbeRun &run, int code)
+{
+    return run.finished && run.status == QProcess::NormalExit && run.code == code;
+}
 
 struct stat statusOf(const QString &path)
 {
@@ -620,7 +628,7 @@ void PageWriterTest::anotherUsersFileIsStillWritten()
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"));
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
 
     struct stat status {};
     QCOMPARE(::stat(file.constData(), &status), 0);
@@ -647,7 +655,7 @@ void PageWriterTest::readOnlyFileSurvivesAnOrdinaryUser()
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("locked.wml"));
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
@@ -703,9 +711,9 @@ void PageWriterTest::permissionsAreToldToAnOrdinaryUser()
     });
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    if (run.finished && run.status == QProcess::NormalExit && run.code == 3 && run.output.isEmpty())
+    if (endedWith(run, 3) && run.output.isEmpty())
         QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(run.output, reason);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
@@ -750,7 +758,7 @@ void PageWriterTest::folderIsSyncedAfterTheRename()
                                            QStringLiteral(WRITE_PROBE), path("seite.wml")});
     if (run.code != 0 && run.output.contains(QLatin1String("ptrace")))
         QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.output));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
 
     const QStringList calls = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -792,10 +800,9 @@ void PageWriterTest::folderSyncFailureHasItsOwnWarning()
     QFETCH(int, error);
     QFETCH(bool, warned);
     writeFile(path("seite.wml"), "old");
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), path("seite.wml")}, {},
-                                  withShim({{"KELF_FAIL_FOLDER_SYNC", QString::number(error)}}));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == (warned ? 1 : 0),
-             qPrintable(describe(run)));
+    const ProbeRun run =
+        runWithShim({QStringLiteral("--ask"), path("seite.wml")}, {{"KELF_FAIL_FOLDER_SYNC", QString::number(error)}});
+    QVERIFY2(endedWith(run, warned ? 1 : 0), qPrintable(describe(run)));
     // The rename was done: the page is in the file either way.
     QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
     QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
@@ -912,7 +919,7 @@ void PageWriterTest::groupIsKeptForAMember()
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"), gid_t(extraGroup));
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     const struct stat status = statusOf(path("seite.wml"));
     QCOMPARE(int(status.st_uid), owner);
     QCOMPARE(int(status.st_gid), group);
@@ -933,9 +940,8 @@ void PageWriterTest::temporaryFileIsPrivateUntilItsModeIsSet()
     QCOMPARE(::chmod(QFile::encodeName(path("seite.wml")).constData(), 0644), 0);
     QTemporaryDir logs;
     const QString log = logs.filePath(QStringLiteral("calls.log"));
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, [] { ::umask(022); },
-                                  withShim({{"KELF_TEMPORARY_LOG", log}}));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    const ProbeRun run = runWithShim({path("seite.wml")}, {{"KELF_TEMPORARY_LOG", log}}, [] { ::umask(022); });
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(int(statusOf(path("seite.wml")).st_mode & 07777), 0644);
 
     const QStringList calls = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -955,9 +961,8 @@ void PageWriterTest::interruptedWriteGoesOn()
 #else
     // A signal that arrives before the write has moved a byte is no failure.
     writeFile(path("seite.wml"), "old");
-    const ProbeRun run =
-        runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {}, withShim({{"KELF_INTERRUPT", "1"}}));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    const ProbeRun run = runWithShim({path("seite.wml")}, {{"KELF_INTERRUPT", "1"}});
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("ok"));
     QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
     QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
@@ -994,8 +999,7 @@ void PageWriterTest::ownerThatCannotBeKeptStillWrites()
     QCOMPARE(::chown(file.constData(), other, 12346), 0);
     QCOMPARE(::chmod(file.constData(), 0640), 0);
     const auto before = folderSnapshot(dir_->path());
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
-                                  withShim({{"KELF_FAIL_FCHOWN", QString::number(error)}}));
+    const ProbeRun run = runWithShim({path("seite.wml")}, {{"KELF_FAIL_FCHOWN", QString::number(error)}});
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     if (!writes) {
         QCOMPARE(run.code, 1);
@@ -1027,9 +1031,9 @@ void PageWriterTest::ownFileIsNotGivenAway()
     QCOMPARE(::chmod(QFile::encodeName(path("seite.wml")).constData(), 0600), 0);
     QTemporaryDir logs;
     const QString log = logs.filePath(QStringLiteral("calls.log"));
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
-                                  withShim({{"KELF_FAIL_FCHOWN", QString::number(EIO)}, {"KELF_TEMPORARY_LOG", log}}));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    const ProbeRun run =
+        runWithShim({path("seite.wml")}, {{"KELF_FAIL_FCHOWN", QString::number(EIO)}, {"KELF_TEMPORARY_LOG", log}});
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
     QVERIFY(!QString::fromUtf8(readFile(log)).contains(QLatin1String("fchown")));
 #endif
@@ -1057,7 +1061,7 @@ void PageWriterTest::insideAUserNamespace()
     QCOMPARE(::chown(file.constData(), 12345, 12346), 0);
     QCOMPARE(::chmod(file.constData(), 0666), 0);
     const ProbeRun run = runProbe(unshare, inNamespace + QStringList{QStringLiteral(WRITE_PROBE), path("seite.wml")});
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("ok"));
     const struct stat status = statusOf(path("seite.wml"));
     QCOMPARE(status.st_uid, geteuid()); // the namespace's root is the superuser outside
@@ -1083,8 +1087,7 @@ void PageWriterTest::fileSwappedMeanwhileIsRefused()
 #else
     QFETCH(QString, swap);
     writeFile(path("seite.wml"), "the old page");
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
-                                  withShim({{"KELF_SWAP_AFTER_REALPATH", swap}}));
+    const ProbeRun run = runWithShim({path("seite.wml")}, {{"KELF_SWAP_AFTER_REALPATH", swap}});
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("Die Datei wurde währenddessen von einem anderen Programm ausgetauscht."));
     QCOMPARE(run.code, 1);
@@ -1129,10 +1132,10 @@ void PageWriterTest::fileSwappedLateIsNotReplaced()
     QFETCH(bool, exchange);
     if (swap != QLatin1String("create"))
         writeFile(path("seite.wml"), "the old page");
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path("seite.wml")}, {},
-                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", swap},
-                                            {"KELF_SWAP_NAME", path("seite.wml")},
-                                            {"KELF_FAIL_RENAMEAT2", exchange ? QString() : QString::number(EINVAL)}}));
+    const ProbeRun run =
+        runWithShim({path("seite.wml")}, {{"KELF_SWAP_AT_TEMPORARY_SYNC", swap},
+                                          {"KELF_SWAP_NAME", path("seite.wml")},
+                                          {"KELF_FAIL_RENAMEAT2", exchange ? QString() : QString::number(EINVAL)}});
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.output, reason);
     QCOMPARE(run.code, 1);
@@ -1158,11 +1161,11 @@ void PageWriterTest::failedExchangeBackKeepsTheOthersFile()
     QSKIP("needs a preloaded library to swap the file and fail the exchange back");
 #else
     writeFile(path("seite.wml"), "the old page");
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), path("seite.wml")}, {},
-                                  withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("file")},
-                                            {"KELF_SWAP_NAME", path("seite.wml")},
-                                            {"KELF_FAIL_EXCHANGE_BACK", QString::number(EIO)}}));
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    const ProbeRun run = runWithShim({QStringLiteral("--ask"), path("seite.wml")},
+                                     {{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("file")},
+                                      {"KELF_SWAP_NAME", path("seite.wml")},
+                                      {"KELF_FAIL_EXCHANGE_BACK", QString::number(EIO)}});
+    QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     const QStringList temporaries = entries(dir_->path()).filter(QStringLiteral(".kelf-"));
     QCOMPARE(temporaries.size(), 1);
     QCOMPARE(readFile(path(temporaries[0])), QByteArray("other"));
@@ -1194,18 +1197,17 @@ void PageWriterTest::unfinishedCopyThatCannotGoIsNamed()
     // The folder is the writer's own, so that its mode is the writer's to take.
     if (superuser)
         QCOMPARE(::chown(folder.constData(), 12345, 12345), 0);
-    const ProbeRun run = runProbe(
-        QStringLiteral(WRITE_PROBE), {QStringLiteral("--ask"), target},
-        [superuser] {
-            if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
-                ::_exit(3);
-        },
-        withShim({{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("lock")}, {"KELF_SWAP_NAME", target}}));
+    const ProbeRun run =
+        runWithShim({QStringLiteral("--ask"), target},
+                    {{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("lock")}, {"KELF_SWAP_NAME", target}}, [superuser] {
+                        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
+                            ::_exit(3);
+                    });
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    if (run.finished && run.status == QProcess::NormalExit && run.code == 3 && run.output.isEmpty())
+    if (endedWith(run, 3) && run.output.isEmpty())
         QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
-    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 1, qPrintable(describe(run)));
+    QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(readFile(target), QByteArray("the old page"));
     const QStringList temporaries = entries(path(QStringLiteral("folder"))).filter(QStringLiteral(".kelf-"));
     QCOMPARE(temporaries.size(), 1);
@@ -1229,9 +1231,8 @@ void PageWriterTest::descriptorsAreClosedOnce()
     for (const QStringList &arguments : {QStringList{path("alt.wml")}, QStringList{path("neu.wml")},
                                          QStringList{QStringLiteral("--read"), path("alt.wml")}}) {
         QFile::remove(log);
-        const ProbeRun run =
-            runProbe(QStringLiteral(WRITE_PROBE), arguments, {}, withShim({{"KELF_CLOSE_LOG", log}}));
-        QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+        const ProbeRun run = runWithShim(arguments, {{"KELF_CLOSE_LOG", log}});
+        QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
         const QByteArray closes = QFileInfo::exists(log) ? readFile(log) : QByteArray();
         QCOMPARE(closes, QByteArray(arguments[0] == QLatin1String("--read") ? "" : "temporary\n"));
     }
@@ -1247,9 +1248,8 @@ void PageWriterTest::writtenWhereNamesCannotBeExchanged()
 #else
     writeFile(path("alt.wml"), "the old page");
     for (const QString name : {QStringLiteral("alt.wml"), QStringLiteral("neu.wml")}) {
-        const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), {path(name)}, {},
-                                      withShim({{"KELF_FAIL_RENAMEAT2", QString::number(EINVAL)}}));
-        QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == 0, qPrintable(describe(run)));
+        const ProbeRun run = runWithShim({path(name)}, {{"KELF_FAIL_RENAMEAT2", QString::number(EINVAL)}});
+        QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
         QCOMPARE(readFile(path(name)), pageDocument(Page{}));
     }
     QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
