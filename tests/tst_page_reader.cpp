@@ -142,6 +142,29 @@ ProbeRead readInProbe(const QString &path, const QStringList &variables)
 }
 #endif
 
+// The one body of the tables of files that open: the row's file opens as
+// the row's page.
+void opensAsTheRowSays()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Page, expected);
+    const PageReading reading = readPage(file);
+    QVERIFY2(reading.page, qPrintable(reading.reason));
+    QCOMPARE(describe(*reading.page), describe(expected));
+}
+
+// The one body of the tables of files refused: the row's file is refused
+// for the row's reason, one line.
+void refusedAsTheRowSays()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const PageReading reading = readPage(file);
+    QVERIFY2(!reading.page, qPrintable(describe(reading.page.value_or(Page{}))));
+    QCOMPARE(reading.reason, reason);
+    QVERIFY(!reading.reason.contains(u'\n'));
+}
+
 } // namespace
 
 class PageReaderTest : public QObject {
@@ -258,14 +281,7 @@ void PageReaderTest::earlierVersion_data()
                                << makePage({{"äääää&&&<<"}});
 }
 
-void PageReaderTest::earlierVersion()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(Page, expected);
-    const PageReading reading = readPage(file);
-    QVERIFY2(reading.page, qPrintable(reading.reason));
-    QCOMPARE(describe(*reading.page), describe(expected));
-}
+void PageReaderTest::earlierVersion() { opensAsTheRowSays(); }
 
 // The earlier version wrote any ten characters raw: quotes, "=" and "<"
 // that make no tag must neither count as attributes nor pair up across
@@ -315,14 +331,7 @@ void PageReaderTest::earlierVersionWithMarkupCharacters_data()
     }
 }
 
-void PageReaderTest::earlierVersionWithMarkupCharacters()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(Page, expected);
-    const PageReading reading = readPage(file);
-    QVERIFY2(reading.page, qPrintable(reading.reason));
-    QCOMPARE(describe(*reading.page), describe(expected));
-}
+void PageReaderTest::earlierVersionWithMarkupCharacters() { opensAsTheRowSays(); }
 
 void PageReaderTest::otherDecks_data()
 {
@@ -421,14 +430,7 @@ void PageReaderTest::otherDecks_data()
         << makePage({{"Preis $5"}, {"&amp; $"}, {"  $$"}});
 }
 
-void PageReaderTest::otherDecks()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(Page, expected);
-    const PageReading reading = readPage(file);
-    QVERIFY2(reading.page, qPrintable(reading.reason));
-    QCOMPARE(describe(*reading.page), describe(expected));
-}
+void PageReaderTest::otherDecks() { opensAsTheRowSays(); }
 
 void PageReaderTest::refusals_data()
 {
@@ -693,14 +695,7 @@ void PageReaderTest::refusals_data()
         << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
 }
 
-void PageReaderTest::refusals()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QString, reason);
-    const PageReading reading = readPage(file);
-    QVERIFY2(!reading.page, qPrintable(describe(reading.page.value_or(Page{}))));
-    QCOMPARE(reading.reason, reason);
-}
+void PageReaderTest::refusals() { refusedAsTheRowSays(); }
 
 // What libxml2 refuses before the deck reader sees it, the deck reader
 // refuses on its own as well: the fuzz target and any other caller hand it
@@ -800,14 +795,7 @@ void PageReaderTest::copiedBetweenSystems_data()
         << earlier;
 }
 
-void PageReaderTest::copiedBetweenSystems()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(Page, expected);
-    const PageReading reading = readPage(file);
-    QVERIFY2(reading.page, qPrintable(reading.reason));
-    QCOMPARE(describe(*reading.page), describe(expected));
-}
+void PageReaderTest::copiedBetweenSystems() { opensAsTheRowSays(); }
 
 void PageReaderTest::quotedValues_data()
 {
@@ -850,15 +838,7 @@ void PageReaderTest::quotedValues_data()
                                                QString::fromLatin1(longName.left(39)) + "…;.";
 }
 
-void PageReaderTest::quotedValues()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QString, reason);
-    const PageReading reading = readPage(file);
-    QVERIFY(!reading.page);
-    QCOMPARE(reading.reason, reason);
-    QVERIFY(!reading.reason.contains(u'\n'));
-}
+void PageReaderTest::quotedValues() { refusedAsTheRowSays(); }
 
 // Files that show a case better than a string: indentation, line ends, raw
 // bytes. Each opens as the page given, or is refused with the reason.
