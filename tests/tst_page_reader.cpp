@@ -1278,6 +1278,17 @@ void PageReaderTest::refusalShowsThePathAsAValue_data()
                              QStringLiteral("/seite.wml");
     QTest::newRow("a long path stays whole") << longPath << longPath;
     QTest::newRow("umlauts stay") << "/tmp/Grüße.wml" << "/tmp/Grüße.wml";
+    // Every default-ignorable code point shows as nothing, whatever its
+    // category: a mark, a letter or unassigned; a combining accent shows.
+    QTest::newRow("combining grapheme joiner") << "/tmp/a\u034Fb.wml" << "/tmp/a\\u034Fb.wml";
+    QTest::newRow("Hangul choseong filler") << "/tmp/a\u115Fb.wml" << "/tmp/a\\u115Fb.wml";
+    QTest::newRow("variation selector 16") << "/tmp/a\uFE0Fb.wml" << "/tmp/a\\uFE0Fb.wml";
+    QTest::newRow("Hangul filler") << "/tmp/a\u3164b.wml" << "/tmp/a\\u3164b.wml";
+    QTest::newRow("unassigned ignorable") << "/tmp/a\uFFF0b.wml" << "/tmp/a\\uFFF0b.wml";
+    QTest::newRow("musical symbol beam") << "/tmp/a\U0001D173b.wml" << "/tmp/a\\U0001D173b.wml";
+    QTest::newRow("tag character") << "/tmp/a\U000E0041b.wml" << "/tmp/a\\U000E0041b.wml";
+    QTest::newRow("variation selector 256") << "/tmp/a\U000E01EFb.wml" << "/tmp/a\\U000E01EFb.wml";
+    QTest::newRow("a combining accent stays") << "/tmp/e\u0301.wml" << "/tmp/e\u0301.wml";
 }
 
 void PageReaderTest::refusalShowsThePathAsAValue()

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #endif
 
+#include <QScopeGuard>
+
 using namespace kelf;
 
 namespace {
@@ -106,6 +108,8 @@ private slots:
     void byteOrderMarkInANameIsKept();
     void anotherProgramsFileIsReplacedOnlyWhenAllowed_data();
     void anotherProgramsFileIsReplacedOnlyWhenAllowed();
+    void dropOfALocalFileByAnyOfItsUrls_data();
+    void dropOfALocalFileByAnyOfItsUrls();
 };
 
 void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
@@ -359,6 +363,60 @@ void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed()
     w.dialogs.answers = {false};
     w.wap->close();
     QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Question), answer ? 0 : 1);
+}
+
+void WriteBackTest::dropOfALocalFileByAnyOfItsUrls_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("page"); // a page that opens, or bytes that do not
+    for (const char *host : {"", "localhost", "LocalHost"}) {
+        QTest::addRow("file://%s/, a page", host) << QByteArray(host) << true;
+        QTest::addRow("file://%s/, refused", host) << QByteArray(host) << false;
+    }
+}
+
+// A file manager names a dropped file file:///… or file://localhost/…,
+// both local (RFC 8089), with the name's bytes percent-encoded; here the
+// bytes are no UTF-8 ("größe" as Latin-1 names it).
+void WriteBackTest::dropOfALocalFileByAnyOfItsUrls()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on POSIX systems only");
+#else
+    QFETCH(QByteArray, host);
+    QFETCH(bool, page);
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray bytes = page ? pageDocument(pageSaying(QStringLiteral("echt"))) : QByteArray("kein WML");
+    QVERIFY(writeByName(name, bytes));
+    const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + host + name.toPercentEncoding("/"))});
+    const QPoint at = w.wap->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.wap.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.wap.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    if (!page) {
+        // The refusal names the file with its bytes as escapes.
+        QTRY_COMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 1);
+        const QString text = w.dialogs.calls.constLast().text;
+        QVERIFY2(text.contains(QStringLiteral("gr\\xFC\\xDFe.wml“")), qPrintable(text));
+        QVERIFY2(!text.contains(QChar(QChar::ReplacementCharacter)), qPrintable(text));
+        return;
+    }
+    QTRY_COMPARE(test::describe(w.wap->page().snapshot()), test::describe(pageSaying(QStringLiteral("echt"))));
+    QCOMPARE(w.dialogs.calls.size(), 0);
+    QCOMPARE(encodeFileName(w.wap->Text1()->text()), std::optional<QByteArray>(name));
+    typeExclamationMark(*w.wap);
+    pressWrite(w, {true});
+    QCOMPARE(readByName(name), pageDocument(edited(pageSaying(QStringLiteral("echt")))));
+#endif
 }
 
 KELF_TEST_MAIN(WriteBackTest)

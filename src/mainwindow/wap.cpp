@@ -279,7 +279,9 @@ std::optional<QString> Wap::droppedPage(const QMimeData *data)
 #ifdef Q_OS_UNIX
     // A file manager percent-encodes the name's bytes; toLocalFile() would
     // read them as UTF-8 and lose a name in another encoding.
-    const QString path = url.host().isEmpty()
+    // "file://localhost/…" is a local file too (RFC 8089).
+    const bool local = url.host().isEmpty() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    const QString path = local
                              ? decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
                              : url.toLocalFile();
 #else

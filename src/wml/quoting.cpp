@@ -8,8 +8,33 @@ namespace kelf {
 
 namespace {
 
+// Unicode's Default_Ignorable_Code_Point (DerivedCoreProperties.txt):
+// what a text shows as nothing, whatever its category; some are marks or
+// letters (U+034F, U+115F, U+FE0F), which the categories below miss.
+bool defaultIgnorable(char32_t c)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kIgnorable[] = {
+        {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const Range &range : kIgnorable) {
+        if (c < range.first)
+            return false;
+        if (c <= range.last)
+            return true;
+    }
+    return false;
+}
+
 bool invisible(char32_t c)
 {
+    if (defaultIgnorable(c))
+        return true;
     switch (QChar::category(c)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
