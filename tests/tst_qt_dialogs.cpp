@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
@@ -363,7 +364,7 @@ namespace {
 
 struct DialogSeen {
     QString title, directory, fileName, suffix;
-    QStringList filters, listed, labels;
+    QStringList filters, listed, labels, history;
     QFileDialog::FileMode mode = QFileDialog::ExistingFile;
 };
 
@@ -379,6 +380,8 @@ DialogSeen lookAtDialog(QWidget *modal)
     seen.suffix = dialog->defaultSuffix();
     seen.filters = dialog->nameFilters();
     seen.mode = dialog->fileMode();
+    for (const QString &folder : dialog->history())
+        seen.history << QDir(folder).absolutePath();
     // A label with a buddy shows its mnemonic as an underline, not as "&"
     // (Qt 6.11's German dialog marks "Dateien des &Typs:").
     for (QLabel *label : dialog->findChildren<QLabel *>())
@@ -412,12 +415,22 @@ void typeNameAndConfirm(QWidget *modal, const QString &name)
 
 void QtDialogsTest::fileDialog()
 {
-    // The dialog keeps its history in QtProject.conf: in the test's own home,
-    // never in the user's.
+    // Qt's dialog would keep its history in QtProject.conf, which every Qt
+    // program of the user shares: the dialog remembers for the run only and
+    // writes neither into the test's own home nor into the user's.
     const QString usersHome = test::PrivateHome::usersHome();
     QVERIFY2(QDir(QDir::homePath()) != QDir(usersHome), qPrintable(usersHome));
     const QString usersHistory = usersHome + QStringLiteral("/.config/QtProject.conf");
-    const QString ownHistory = QDir::homePath() + QStringLiteral("/.config/QtProject.conf");
+    const QString ownConfiguration = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(!ownConfiguration.isEmpty());
+    const auto ownFiles = [] {
+        QStringList files;
+        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    const QStringList filesBefore = ownFiles();
     QTemporaryDir dir;
     test::writeFile(dir.filePath("seite.wml"), "x");
     test::writeFile(dir.filePath("notiz.txt"), "x");
@@ -482,11 +495,26 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(second.fileName, QStringLiteral("seite.wml"));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("neu.wml")));
     QVERIFY(!QFile::exists(dir.filePath("neu.wml")));
+    // Within the run the dialog remembers the folders it was in: opened in
+    // another one, its list of recent folders ("Suchen in") holds them.
+    QTemporaryDir elsewhere;
+    test::writeFile(QDir(elsewhere.path()).filePath(QStringLiteral("anders.wml")), "x");
+    wap.fileChoice().fileName = QDir(elsewhere.path()).filePath(QStringLiteral("anders.wml"));
+    DialogSeen third;
+    whenModalOpens([&](QWidget *modal) {
+        third = lookAtDialog(modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
+    QCOMPARE(third.directory, QDir(elsewhere.path()).absolutePath());
+    QVERIFY2(third.history.contains(QDir(dir.path()).absolutePath()), qPrintable(third.history.join('|')));
 
-    // Other programs may write the user's file meanwhile; none names this
-    // test's folder.
+    // Nothing of the dialog's is kept: no file appeared in the test's home,
+    // its configuration folder above all; other programs may write the
+    // user's QtProject.conf meanwhile, but none names this test's folder.
+    QCOMPARE(ownFiles().join(QLatin1Char('|')), filesBefore.join(QLatin1Char('|')));
+    QVERIFY2(!QFileInfo::exists(ownConfiguration + QStringLiteral("/QtProject.conf")), qPrintable(ownConfiguration));
     const QByteArray folder = QFile::encodeName(dir.path());
-    QVERIFY2(test::readFile(ownHistory).contains(folder), qPrintable(ownHistory));
     QVERIFY2(!test::readFile(usersHistory).contains(folder), qPrintable(usersHistory));
 }
 

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "toolkit/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,6 +85,31 @@ public:
     }
 };
 
+// Qt's file dialog keeps its history, its last folder and its columns in
+// the settings that every Qt program of the user shares (QtProject.conf in
+// the configuration folder), and writes them as each dialog goes. KELF
+// keeps nothing between runs but the page: Qt's settings go to a folder of
+// the run's own, removed when the program ends, so the dialog remembers
+// them for the run only and never reads another program's.
+void keepQtSettingsForTheRun()
+{
+    static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("kelf-XXXXXX")));
+    static const bool redirected = [] {
+        // Without a temporary folder, a folder beneath the program's file,
+        // which no system can make: the dialog then keeps nothing at all.
+        const QString path = folder.isValid() ? folder.path()
+                                              : QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
+        // On Windows the native format is the registry, on macOS a property
+        // list outside the folder's reach; on other systems Qt takes the
+        // native format's folder for both.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, path);
+        return true;
+    }();
+    Q_UNUSED(redirected);
+}
+
 } // namespace
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault)
@@ -108,6 +137,7 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString 
 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
+    keepQtSettingsForTheRun();
     ChoosingDialog dialog(parent, request.title);
     // Qt's own dialog, so that it speaks the program's German whatever the
     // desktop's language is.
