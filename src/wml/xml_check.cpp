@@ -133,6 +133,8 @@ public:
     {
         if (i >= size_)
             return 0;
+        if (width_ == 1)
+            return uchar(bytes_.constData()[i]);
         char32_t unit = 0;
         for (int k = 0; k < width_; ++k) {
             const int byte = littleEndian_ ? width_ - 1 - k : k;
