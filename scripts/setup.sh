@@ -16,6 +16,10 @@ packages=(
   qt6-translations-l10n fonts-dejavu-core fonts-liberation
   # Qt's Wayland platform: GNOME and KDE sessions are Wayland sessions
   qt6-wayland
+  # Debian's hardening flags (dpkg-buildflags, scripts/flags.sh): without
+  # them run.sh would build another program than test.sh and the package,
+  # and build it all again once test.sh had brought them
+  dpkg-dev
 )
 if [ "${1:-}" != run ]; then
   packages+=(

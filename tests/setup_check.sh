@@ -87,6 +87,15 @@ run 1000 no
 [ $status -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || bad "$case: status $status: $(cat "$work/out" "$work/err")"
 want_ran
 
+# On a fresh machine the run part brings what the build's flags come from
+# (dpkg-buildflags): run.sh builds the same program as test.sh, and once
+# test.sh has run, run.sh has nothing to build again.
+case="a fresh machine, the run part"
+printf '#!%s\nexit 1\n' "$bash" >"$bin/dpkg-query"
+run 0 no
+[ $status -eq 0 ] || bad "$case: status $status: $(cat "$work/err")"
+grep -q "^apt-get .* install .* dpkg-dev " "$work/ran" || bad "$case: dpkg-dev (dpkg-buildflags) not installed: $(cat "$work/ran")"
+
 # While another install runs, man-db's and the desktop database's triggers
 # are pending: those packages are installed all the same.
 case="triggers pending"
@@ -95,5 +104,5 @@ run 1000 no
 [ $status -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || bad "$case: status $status: $(cat "$work/out" "$work/err")"
 want_ran
 
-[ $fail -eq 0 ] && echo "setup.sh: as root, with sudo, without sudo, with nothing missing and with triggers pending as expected"
+[ $fail -eq 0 ] && echo "setup.sh: as root, with sudo, without sudo, with nothing missing, on a fresh machine and with triggers pending as expected"
 exit $fail
