@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "faces/controls.h"
 #include "helpwindow/form1.h"
+#include "support/help_texts.h"
 #include "support/kelf_test.h"
 
 #include <QLabel>
@@ -33,20 +34,8 @@ struct HelpWindow {
     }
 };
 
-const QString kBold = QStringLiteral(
-    "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen.");
-const QString kItalic = QStringLiteral(
-    "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen.");
-
-// The help text of a mock control that takes the focus, by its objectName.
-QString helpFor(const QString &name)
-{
-    if (name == QLatin1String("Text1"))
-        return partRow(Part::Text1).helpText;
-    if (name == QLatin1String("Text2"))
-        return partRow(Part::Display).helpText;
-    return buttonRow(Button(name.mid(7).toInt() - 1)).helpText; // Command<n>
-}
+const QString kBold = test::helpText(QStringLiteral("Command1"));
+const QString kItalic = test::helpText(QStringLiteral("Command3"));
 
 } // namespace
 
@@ -152,50 +141,10 @@ void HelpWindowTest::hoverTexts_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    const QString phone = QStringLiteral("Das ist ein Ericson R320s :-)");
-    const QString leftAgain = QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den "
-                                             "Text wieder linksbündig einzustellen.");
-    const QString start = QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text ");
-    QTest::newRow("Command1") << "Command1" << kBold;
-    QTest::newRow("Command2") << "Command2" << start + "normal dick darzustellen.";
-    QTest::newRow("Command4") << "Command4" << start + "nicht-kursiv darzustellen.";
-    QTest::newRow("Command5") << "Command5" << start + "unterstrichen darzustellen.";
-    QTest::newRow("Command6") << "Command6" << start + "nicht-unterstrichen darzustellen.";
-    QTest::newRow("Command9") << "Command9" << start + "linksbündig einzustellen.";
-    QTest::newRow("Command10") << "Command10"
-                               << QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)");
-    QTest::newRow("Command7") << "Command7" << start + "zu zentrieren.";
-    QTest::newRow("Command8") << "Command8" << leftAgain;
-    QTest::newRow("Command12") << "Command12" << start + "rechtsbündig einzustellen.";
-    QTest::newRow("Command11") << "Command11" << leftAgain;
-    QTest::newRow("Command13") << "Command13"
-                               << QStringLiteral(
-                                      "Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. "
-                                      "Du wirst zuerst noch die Info bekommen, das Dateien die vorher in der "
-                                      "ausgewählten waren überschrieben werden. Ist dir das egal, oder hast du eine "
-                                      "neue Ausgewählt klickst du dabei einfach auf 'Ja'.");
-    QTest::newRow("Command14") << "Command14"
-                               << QStringLiteral("'Durchsuchen': Falls du nicht in die kleine Textbox unten den "
-                                                 "Dateinamen und den Pfad eingeben willst, kannst du es hiermit "
-                                                 "komfortabler machen. Gib einfach den Dateinamen ein, oder wähle "
-                                                 "eine bereits vorhandene Datei.");
-    QTest::newRow("Command15") << "Command15" << QStringLiteral(":-)");
-    QTest::newRow("Command16") << "Command16" << QStringLiteral(":( Cu :)");
-    QTest::newRow("Text1") << "Text1" << QStringLiteral("Ausgabedatei, besser auf suchen... ");
-    QTest::newRow("Text2") << "Text2"
-                           << QStringLiteral(
-                                  "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard "
-                                  "Zahl der Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist "
-                                  "es noch nicht möglich dies zu erweitern, das gilt auch für die 5 Zeilen. Wenn du "
-                                  "auf einen der Formatierungsknöpfe (rechts neben dem Display) klickst, und dann "
-                                  "doppelt auf die Zeile im Display, jenachdem auf was du geklickt hast, zb. fett. Du "
-                                  "kannst dies (in der *BETA*) noch nicht für einzelne Zeichen machen - keine Sorge, "
-                                  "das kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die "
-                                  "nächste Zeile, dafür musst du noch einmals klicken.");
-    QTest::newRow("Image1(0)") << "Image1(0)" << phone;
-    QTest::newRow("Image1(1)") << "Image1(1)" << phone;
-    QTest::newRow("Image1(2)") << "Image1(2)" << phone;
-    QTest::newRow("Image2") << "Image2" << phone;
+    // The italic button explains itself only on a click or Tab.
+    for (const QString &name : test::explainedMocks())
+        if (name != QLatin1String("Command3"))
+            QTest::newRow(qPrintable(name)) << name << test::helpText(name);
 }
 
 void HelpWindowTest::hoverTexts()
@@ -351,18 +300,18 @@ void HelpWindowTest::tabShowsTheHelpText()
         QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);
         const QString name = h.form->focusWidget()->objectName();
         if (name != QLatin1String("Command17"))
-            last = helpFor(name);
+            last = test::helpText(name);
         QVERIFY(!last.isEmpty());
         QVERIFY2(h.helps() == last, qPrintable(name));
     }
     QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Command17"));
-    QCOMPARE(h.helps(), helpFor(QStringLiteral("Text2")));
+    QCOMPARE(h.helps(), test::helpText(QStringLiteral("Text2")));
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
     QCOMPARE(h.form->focusWidget()->objectName(), QStringLiteral("Text2"));
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
     QCOMPARE(h.helps(), kBold);
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(h.helps(), helpFor(QStringLiteral("Command2")));
+    QCOMPARE(h.helps(), test::helpText(QStringLiteral("Command2")));
     QTest::keyClick(h.form->focusWidget(), Qt::Key_Backtab);
     QCOMPARE(h.helps(), kItalic);
     QVERIFY(!h.main.wap->formats().anyArmed());

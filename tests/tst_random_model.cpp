@@ -8,6 +8,7 @@
 #include "faces/controls.h"
 #include "helpwindow/form1.h"
 #include "mainwindow/page_opening.h"
+#include "support/help_texts.h"
 #include "support/kelf_test.h"
 
 #include <QClipboard>
@@ -156,18 +157,18 @@ struct Explained {
 };
 std::vector<Explained> hoverControls(const Form1 &form)
 {
-    std::vector<Explained> controls;
+    std::vector<QWidget *> controls;
     for (Button b : kFormatButtons)
         if (b != Button::Command3)
-            controls.push_back({form.button(b), buttonRow(b).helpText});
+            controls.push_back(form.button(b));
     for (Button b : kCommandButtons)
-        controls.push_back({form.button(b), buttonRow(b).helpText});
-    controls.push_back({form.Text1(), partRow(Part::Text1).helpText});
-    controls.push_back({form.Text2(), partRow(Part::Display).helpText});
-    for (int i = 0; i < 3; ++i)
-        controls.push_back({form.Image1(i), partRow(Part::Image1).helpText});
-    controls.push_back({form.Image2(), partRow(Part::Image2).helpText});
-    return controls;
+        controls.push_back(form.button(b));
+    controls.insert(controls.end(), {form.Text1(), form.Text2(), form.Image1(0), form.Image1(1), form.Image1(2),
+                                     form.Image2()});
+    std::vector<Explained> explained;
+    for (QWidget *control : controls)
+        explained.push_back({control, test::helpText(control->objectName())});
+    return explained;
 }
 // Those that leave the help text as it is.
 std::vector<QWidget *> silentControls(const Form1 &form)
@@ -376,7 +377,7 @@ QString Walk::step()
         Form1 *form = wap.help().window();
         if (chance(15)) {
             QTest::mouseClick(form->button(Button::Command3), Qt::LeftButton);
-            m_.helpText = buttonRow(Button::Command3).helpText;
+            m_.helpText = test::helpText(QStringLiteral("Command3"));
             note(QStringLiteral("help: click Command3"));
         } else if (chance(25)) {
             const std::vector<QWidget *> silent = silentControls(*form);
