@@ -37,6 +37,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 using namespace kelf;
 using kelf::test::folderSnapshot;
@@ -218,6 +222,8 @@ private slots:
     void readOnlyFileSurvivesAnOrdinaryUser();
     void permissionsAreToldToAnOrdinaryUser_data();
     void permissionsAreToldToAnOrdinaryUser();
+    void readOnlyFileSystemIsTold_data();
+    void readOnlyFileSystemIsTold();
     void fileSizeLimitFailsTheWriteNotTheProgram();
     void folderIsSyncedAfterTheRename();
     void folderSyncFailureHasItsOwnWarning_data();
@@ -715,6 +721,53 @@ void PageWriterTest::permissionsAreToldToAnOrdinaryUser()
         QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(run.output, reason);
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+#endif
+}
+
+void PageWriterTest::readOnlyFileSystemIsTold_data()
+{
+    QTest::addColumn<QString>("step"); // the probe's option: write, or --read
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("answer");
+    const QString readOnly = QStringLiteral("Das Dateisystem ist schreibgeschützt.");
+    QTest::newRow("new file") << QString() << false << readOnly;
+    QTest::newRow("file there") << QString() << true << readOnly;
+    QTest::newRow("reading it") << QStringLiteral("--read") << true << QStringLiteral("ok");
+}
+
+// A folder on a file system mounted read-only, which holds even for the
+// superuser: the write is told so in its words, nothing changes, and the
+// page there still opens. The probe mounts the folder read-only in a mount
+// namespace of its own, which ends with it.
+void PageWriterTest::readOnlyFileSystemIsTold()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("mount namespaces are Linux");
+#else
+    QFETCH(QString, step);
+    QFETCH(bool, fileThere);
+    QFETCH(QString, answer);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    const QString target = path(QStringLiteral("folder/seite.wml"));
+    if (fileThere)
+        writeFile(target, pageDocument(Page{}));
+    const auto before = folderSnapshot(dir_->path());
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("folder")));
+    QStringList arguments{target};
+    if (!step.isEmpty())
+        arguments.prepend(step);
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), arguments, [folder] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(4);
+    });
+    if (run.finished && run.status == QProcess::NormalExit && run.code == 4 && run.output.isEmpty())
+        QSKIP("no mount namespace here to mount a folder read-only (needs the superuser, outside a container)");
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit && run.code == (answer == QLatin1String("ok") ? 0 : 1),
+             qPrintable(describe(run)));
+    QCOMPARE(run.output, answer);
     QCOMPARE(folderSnapshot(dir_->path()), before);
 #endif
 }
