@@ -66,6 +66,7 @@ const std::vector<CraftedFile> &craftedFiles()
         {"raw ampersands", "<wml><card><p>", "&", "</p></card></wml>"},
         {"blank lines", "<wml><card><p>", "\n", "</p></card></wml>"},
         {"deep namespaces", {}, {}, {}, deepNamespaces},
+        {"attributes in an entity's text", "<!DOCTYPE wml [<!ENTITY e \"<x", " a%1=''", "/>\">]><wml>&e;</wml>"},
     };
     return files;
 }

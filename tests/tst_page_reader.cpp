@@ -689,6 +689,21 @@ void PageReaderTest::refusals_data()
                               << "Das Element <card> hat das Attribut xml:lang, das KELF nicht übernehmen kann.";
     QTest::newRow("13 attributes in UTF-16")
         << QByteArray("\xFF\xFE") + toUtf16Le("<wml>\n\n<card" + attributes(13) + "/></wml>") << crowded.arg(3);
+    // An entity's text is markup where it is used: its tags' attributes
+    // count, written or as references to "=", before the parser sees what
+    // stands after the root element.
+    const QString own = QStringLiteral("Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht "
+                                       "übernehmen kann.");
+    QTest::newRow("an entity whose text has an element of 13 attributes")
+        << QByteArray("<!DOCTYPE wml [<!ENTITY e \"<x" + attributes(13, " a%1=''") + "/>\">]><wml>&e;</wml><")
+        << own;
+    QTest::newRow("an entity whose text has 13 attributes by reference")
+        << QByteArray("<!DOCTYPE wml [<!ENTITY e '<x" + attributes(13, " a%1&#61;\"\" b%1&#x3d;\"\"") +
+                      "/>'>]><wml>&e;</wml><")
+        << own;
+    QTest::newRow("an entity of 12 attributes, not well-formed")
+        << QByteArray("<!DOCTYPE wml [<!ENTITY e \"<x" + attributes(12, " a%1=''") + ">\">]><wml>&e;</wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
     QTest::newRow("an internal subset with 13 attribute defaults")
         << QByteArray("<!DOCTYPE wml [<!-- ' -->\n<!ATTLIST wml" + attributes(13, " a%1 CDATA #IMPLIED") +
                       ">]><wml/>")

@@ -177,14 +177,43 @@ private:
 
 bool isQuote(char32_t c) { return c == '"' || c == '\''; }
 
+// Whether a character reference at i ("&#61;", "&#x3D;") stands for "=".
+bool isEqualsReference(const CodeUnits &units, qsizetype i)
+{
+    if (!units.has(i, "&#"))
+        return false;
+    i += 2;
+    const bool hex = units.at(i) == 'x';
+    i += hex;
+    uint value = 0;
+    for (;; ++i) {
+        const char32_t c = units.at(i);
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = int(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = int(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = int(c - 'A' + 10);
+        if (digit < 0)
+            return c == ';' && value == '=';
+        value = value * (hex ? 16 : 10) + uint(digit);
+        if (value > 0x10FFFF)
+            return false;
+    }
+}
+
 // Past the end of a markup declaration at i, or of the whole document type
 // declaration with its internal subset (only the outermost has one);
-// attribute definitions counts those of attribute lists. An attribute
-// definition ends in one default: #REQUIRED, #IMPLIED, or a value (after
-// #FIXED or alone).
+// attribute definitions counts those of attribute lists, and the "=" of an
+// entity's text (each attribute of its tags has one, written or by
+// reference), which the parser reads as markup where the entity is used.
+// An attribute definition ends in one default: #REQUIRED, #IMPLIED, or a
+// value (after #FIXED or alone).
 qsizetype pastDeclaration(const CodeUnits &units, qsizetype i, qsizetype *attributeDefinitions, bool outermost = true)
 {
     const bool attributeList = units.has(i, "<!ATTLIST");
+    const bool entity = units.has(i, "<!ENTITY");
     char32_t quote = 0;
     int depth = 0;
     for (i += 2; i < units.size(); ++i) {
@@ -192,6 +221,8 @@ qsizetype pastDeclaration(const CodeUnits &units, qsizetype i, qsizetype *attrib
         if (quote) {
             if (c == quote)
                 quote = 0;
+            else if (entity && (c == '=' || (c == '&' && isEqualsReference(units, i))))
+                ++*attributeDefinitions;
             continue;
         }
         if (isQuote(c)) {
