@@ -52,6 +52,8 @@ constexpr double kMostTimesAnchor = 4;
 // size: a ratio of two such counts says nothing about growth.
 constexpr qint64 kAtOnce = 100000;
 constexpr int kSkipped = 77;
+// Callgrind runs at once; the suite reserves as many processors for it.
+constexpr int kJobs = 4;
 
 // Besides the crafted kinds, two of their own: the anchor, and the quote of
 // a long value in a refusal's message alone, which costs what the message
@@ -165,7 +167,7 @@ int main(int argc, char **argv)
         kinds.push_back({i});
 
     // Each kind in a callgrind run of its own, a few at a time.
-    const int jobs = std::clamp(QThread::idealThreadCount() / 2, 1, 6);
+    const int jobs = std::clamp(QThread::idealThreadCount(), 1, kJobs);
     std::vector<std::unique_ptr<QProcess>> running(kinds.size());
     size_t next = 0, done = 0;
     const auto start = [&](size_t k) {
