@@ -4,8 +4,9 @@
 # Installs the Debian packages that KELF needs, and only those that are
 # missing: with "run", only what building and running the program needs
 # (scripts/run.sh); without, also what the tests, the benchmarks and the
-# package checks need.
-#   setup.sh [run]
+# package checks need; with "windows", what scripts/windows.sh needs beside
+# what building needs: MinGW, Wine, wixl and Debian's source tools.
+#   setup.sh [run|windows]
 set -euo pipefail
 
 # Building and running the program.
@@ -21,7 +22,12 @@ packages=(
   # and build it all again once test.sh had brought them
   dpkg-dev
 )
-if [ "${1:-}" != run ]; then
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
+    wine64 wixl msitools xvfb xauth xdotool
+  )
+elif [ "${1:-}" != run ]; then
   packages+=(
     make
     libbenchmark-dev

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: The KELF developers
+# Runs a cross-built Windows program under Wine, as CTest runs a test
+# program: its arguments, its exit status, its output on stdout.
+#   wine_run.sh PROGRAM.exe [ARGUMENT...]
+# A QTest program's report reaches a
+# pipe only through a file (-o FILE,txt), which is printed afterwards.
+# The Wine prefix is WINEPREFIX's (made on first use), the X server
+# DISPLAY's.
+set -uo pipefail
+program=$1
+shift
+wine=${KELF_WINE:-}
+if [ -z "$wine" ]; then
+  for w in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$w" >/dev/null; then wine=$w; break; fi
+  done
+fi
+[ -n "$wine" ] || { echo "Wine is not installed (Debian package wine64)"; exit 77; }
+export WINEDEBUG=${WINEDEBUG:--all}
+
+# A Unix path as Wine sees it: drive Z: is /.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Wine passes no QT_* variable on: a batch file of cmd's sets them and
+# starts the program.
+batch=$(mktemp --suffix=.bat)
+report=
+trap 'rm -f "$batch" ${report:+"$report"}' EXIT
+{
+  while IFS='=' read -r name value; do
+    case $value in
+      *\"*)
+        echo "wine_run.sh: $name holds a double quote, which cmd cannot set: $value" >&2
+        exit 1
+        ;;
+    esac
+    printf '@set "%s=%s"\r\n' "$name" "${value//%/%%}"
+  done < <(env | grep -E '^QT_[A-Za-z0-9_]*=')
+  printf '@"%s" %%*\r\n' "$(windows_path "$program")"
+} >"$batch"
+
+case $(basename "$program") in
+  tst_*)
+    report=$(mktemp --suffix=.txt)
+    set -- -o "$(windows_path "$report"),txt" "$@"
+    ;;
+esac
+
+"$wine" cmd /c "$(windows_path "$batch")" "$@"
+status=$?
+[ -z "$report" ] || cat "$report"
+exit $status
