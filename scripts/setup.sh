@@ -25,7 +25,7 @@ packages=(
 if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
-    wine64 wixl msitools xvfb xauth xdotool
+    wine64 wixl msitools faketime xvfb xauth xdotool
   )
 elif [ "${1:-}" != run ]; then
   packages+=(

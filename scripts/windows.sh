@@ -164,12 +164,13 @@ fi
 
 # Static (no MinGW runtime DLLs beside the program); libxml2's own package
 # file, which marks it static. No time stamp in the program and no build
-# folder in its strings, so that a build repeats.
+# folder in its strings, so that a build repeats; no symbols (-s): a quarter
+# of the size.
 t=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON \
   "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$source=. -ffile-prefix-map=$build=." \
-  "-DCMAKE_EXE_LINKER_FLAGS=-static -Wl,--no-insert-timestamp" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-static -s -Wl,--no-insert-timestamp" \
   -DKELF_BUILD_BENCH=OFF -DKELF_BUILD_FUZZ=OFF >/dev/null
 cmake --build "$build" --parallel "$jobs"
 echo "windows.sh: KELF built in $((SECONDS - t)) s: $build/src/kelf.exe"

@@ -479,7 +479,11 @@ void PageWriterTest::reasonsAreGerman()
 void PageWriterTest::otherErrorsGetAGermanSentenceWithTheirNumber()
 {
     // Never the system's text, which is English in most systems.
-    for (const int error : {EXDEV, ENOTUNIQ, 100000}) {
+    QList<int> errors = {EXDEV, 100000};
+#ifdef ENOTUNIQ // Linux's, not MinGW's
+    errors.insert(1, ENOTUNIQ);
+#endif
+    for (const int error : errors) {
         QCOMPARE(reasonForError(error),
                  QStringLiteral("Das System hat einen Fehler gemeldet, für den KELF keine Beschreibung hat "
                                 "(Fehlernummer %1).")

@@ -329,7 +329,9 @@ void QtDialogsTest::hostileTextsStayPlain()
     QFETCH(QString, quoted);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).exists());
+#ifdef Q_OS_UNIX // Windows keeps no pipe in a folder; the text must show plain all the same
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+#endif
     // A relative picture would be looked for in the current folder.
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
