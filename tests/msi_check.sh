@@ -24,10 +24,15 @@ bad() { echo "FAIL: $*"; fail=1; }
 WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
 c=$WINEPREFIX/drive_c
-# The files of the prefix, without the logs and caches that any run changes.
-snapshot() { (cd "$c" && find . -path ./windows/temp -prune -o -path ./users -prune -o -print | sort); }
+# The files of the prefix, without Windows' temporary files; the Windows
+# Installer's own folder, which every Windows has, msiexec makes on first
+# use.
+snapshot() {
+  (cd "$c" && find . -path ./windows/temp -prune -o -path ./windows/Installer -o -print | sort)
+}
 snapshot >"$work/before"
 reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
+registered() { "$wine" reg query "$1" >/dev/null 2>&1; }
 
 cp "$msi" "$work/kelf.msi"
 "$wine" msiexec /i 'Z:'"${work//\//\\}"'\kelf.msi' /qn || bad "msiexec /i ended with $?"
@@ -71,7 +76,7 @@ rm -f "$c/users/Public/seite.wml" "$c/seite.wml"
 "$wineserver" -w
 snapshot >"$work/after"
 diff -u "$work/before" "$work/after" >"$work/left" || bad "left behind after msiexec /x: $(grep '^[-+]\.' "$work/left" | tr '\n' ' ')"
-[ -z "$(reg_query 'HKCR\.wml')" ] || bad ".wml still registered: $(reg_query 'HKCR\.wml')"
-[ -z "$(reg_query 'HKCR\KELF.wml')" ] || bad "KELF.wml still registered"
+! registered 'HKCR\.wml' || bad ".wml still registered: $(reg_query 'HKCR\.wml')"
+! registered 'HKCR\KELF.wml' || bad "KELF.wml still registered"
 [ $fail -eq 0 ] && echo "installed, opened a page, uninstalled: nothing left"
 exit $fail
