@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: The KELF developers
-# Builds the MSI with wixl: cmake -DWIXL= -DFAKETIME= -DEXE= -DQM= -DICO=
+# Builds the MSI with wixl: cmake -DWIXL= -DMSIBUILD= -DFAKETIME= -DEXE= -DQM= -DICO=
 # -DWXS= -DVERSION= -DEPOCH= -DSTAGE= -DOUT= -P msi.cmake
 # wixl takes the files' times into its cabinet and the clock's into the
 # summary: the files get the changelog's date and wixl a clock stopped at
 # it. The package code, which must change with the contents, is derived
-# from them; the product code from the version.
+# from them (wixl draws a random one: msibuild writes ours into the
+# summary); the product code from the version.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/translations)
 file(COPY ${EXE} ${ICO} DESTINATION ${STAGE})
@@ -29,4 +30,7 @@ configure_file(${WXS} ${STAGE}/kelf.wxs @ONLY)
 # wixl takes the files' names as they are written, relative to the stage.
 execute_process(COMMAND ${FAKETIME} -f "${date}" ${WIXL} -a x64 -o ${OUT}.new kelf.wxs
                 WORKING_DIRECTORY ${STAGE} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${FAKETIME} -f "${date}" ${MSIBUILD} ${OUT}.new
+                        -s "KELF ${VERSION}" "The KELF developers" "x64;1031" "{${KELF_PACKAGE_CODE}}"
+                COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${OUT}.new ${OUT})
