@@ -5,7 +5,7 @@
 # program: its arguments, its exit status, its output on stdout.
 #   wine_run.sh PROGRAM.exe [ARGUMENT...]
 # A QTest program's report reaches a
-# pipe only through a file (-o FILE,txt), which is printed afterwards.
+# pipe only through a file (-o FILE,txt), which is printed as it grows.
 # The Wine prefix is WINEPREFIX's (made on first use), the X server
 # DISPLAY's.
 set -uo pipefail
@@ -23,11 +23,21 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # A Unix path as Wine sees it: drive Z: is /.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# Qt's offscreen platform on Windows reads the fonts of one folder, not
+# the system's: the TrueType fonts Debian installed, linked into one.
+batch=$(mktemp --suffix=.bat)
+fonts=
+report=
+trap 'rm -f "$batch" ${report:+"$report"}; [ -z "$fonts" ] || rm -rf "$fonts"' EXIT
+if [ -z "${QT_QPA_FONTDIR:-}" ]; then
+  fonts=$(mktemp -d)
+  find /usr/share/fonts/truetype -name '*.ttf' -exec ln -sf -t "$fonts" {} + 2>/dev/null || true
+  QT_QPA_FONTDIR=$(windows_path "$fonts")
+  export QT_QPA_FONTDIR
+fi
+
 # Wine passes no QT_* variable on: a batch file of cmd's sets them and
 # starts the program.
-batch=$(mktemp --suffix=.bat)
-report=
-trap 'rm -f "$batch" ${report:+"$report"}' EXIT
 {
   while IFS='=' read -r name value; do
     case $value in
@@ -48,7 +58,8 @@ case $(basename "$program") in
     ;;
 esac
 
-"$wine" cmd /c "$(windows_path "$batch")" "$@"
-status=$?
-[ -z "$report" ] || cat "$report"
-exit $status
+"$wine" cmd /c "$(windows_path "$batch")" "$@" &
+pid=$!
+# The report as it grows, so that a program that hangs shows where.
+[ -z "$report" ] || tail -n +1 -f --pid=$pid "$report"
+wait $pid
