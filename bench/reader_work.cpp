@@ -5,11 +5,13 @@
 // change with the machine's load, as a time does. Each kind is counted in a
 // callgrind run of its own, several at once; the wall times are measured
 // afterwards, without callgrind, the two sizes in turn, and reported beside.
-//   kelf_reader_work [--short]  counts, times and judges; ends 0 when every
-//                               goal is met, 1 when one is missed, 77 when
+//   kelf_reader_work [--short]  counts, times (3 runs a size, 21 without
+//                               --short) and judges; ends 0 when every goal
+//                               is met, 1 when one is missed, 77 when
 //                               valgrind is not installed
 //   kelf_reader_work --count N  (under callgrind) reads kind N (the anchor
-//                               for -1) at both sizes, one dump each
+//                               for -1, the quote for -2) at both sizes,
+//                               one dump each
 // The goals: for every kind, the work at 64 KiB at most 5 times that at
 // 16 KiB, and at most kMostTimesAnchor times the work of an honest page of
 // 64 KiB that opens (the anchor, measured in the same run), which keeps a
