@@ -3,8 +3,13 @@
 # SPDX-FileCopyrightText: The KELF developers
 # Remakes the pictures in docs/: KELF's two windows, and a page that KELF
 # wrote as a real WML browser shows it. Needs a built KELF (scripts/build.sh).
+# The suite makes them into a folder of its own and compares them with the
+# committed ones (tests/screenshots_check.sh).
+#   screenshots.sh [FOLDER [KELF_BINARY]]    (docs and build/src/kelf)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=$(realpath "${1:-docs}")
+program=$(realpath "${2:-build/src/kelf}")
 
 need=(xvfb xauth x11-utils imagemagick openbox xdotool wapua)
 missing=()
@@ -77,7 +82,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-as_anna build/src/kelf >"$work/kelf.log" 2>&1 &
+as_anna "$program" >"$work/kelf.log" 2>&1 &
 kelf=$!
 started $kelf
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^KELF$' | head -n 1)
@@ -92,6 +97,23 @@ origin "$wid"
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.3; }
 dclick() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --delay 80 1; sleep 0.3; }
+
+# Takes a window's picture once it has settled: two pictures in a row the
+# same, on a busy machine too (at most 30 s).
+settled() {
+  local window=$1 picture=$2 deadline=$((SECONDS + 30))
+  import -window "$window" "$work/before.png"
+  while :; do
+    sleep 0.3
+    import -window "$window" "$picture"
+    [ "$(compare -metric AE "$work/before.png" "$picture" null: 2>&1)" = 0 ] && return 0
+    if [ $SECONDS -ge $deadline ]; then
+      echo "screenshots.sh: the picture of window $window did not settle" >&2
+      return 1
+    fi
+    mv "$picture" "$work/before.png"
+  done
+}
 
 # Type a page: each tenth character hands the caret to the next line.
 xdotool type --delay 40 "Willkommen"
@@ -120,8 +142,14 @@ xdotool windowmove "$hid" 230 20; sleep 0.5
 origin "$hid"
 xdotool mousemove $((X + 240/15 + 30)) $((Y + 1800/15 + 40)); sleep 0.3
 xdotool mousemove $((X + 240/15 + 31)) $((Y + 1800/15 + 41)); sleep 0.5
-import -window root "$work/both.png"
-convert "$work/both.png" -crop 700x450+0+0 +repage docs/kelf-windows.png
+settled root "$work/both.png"
+# Each picture names in its comment the libraries that drew its letters,
+# the Qt and the FreeType that KELF runs on: the suite compares a picture
+# only with one drawn by the same.
+drawn_by=$(for lib in libQt6Core.so.6 libfreetype.so.6; do
+  basename "$(readlink -f "$(ldd "$program" | awk -v lib=$lib '$1 == lib {print $3}')")"
+done | paste -sd ' ')
+convert "$work/both.png" -crop 700x450+0+0 +repage -set comment "$drawn_by" "$out/kelf-windows.png"
 
 # The written page in a WML browser.
 stopped "$kelf"
@@ -129,10 +157,11 @@ if [ ! -s "$work/home/anna/seite.wml" ]; then
   echo "screenshots.sh: KELF did not write $home/seite.wml" >&2
   exit 1
 fi
-cp "$work/home/anna/seite.wml" docs/beispiel.wml
+cp "$work/home/anna/seite.wml" "$out/beispiel.wml"
 as_anna wapua "file://$home/seite.wml" >"$work/wapua.log" 2>&1 &
 started $!
 bid=$(timeout 20 xdotool search --sync --onlyvisible --name 'wApua' | head -n 1)
 xdotool windowmove "$bid" 20 20; sleep 2
-import -window "$bid" docs/wapua.png
-echo "docs/kelf-windows.png, docs/wapua.png and docs/beispiel.wml written"
+settled "$bid" "$work/wapua.png"
+convert "$work/wapua.png" -set comment "$drawn_by" "$out/wapua.png"
+echo "kelf-windows.png, wapua.png and beispiel.wml written into $out"

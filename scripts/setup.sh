@@ -47,6 +47,8 @@ elif [ "${1:-}" != run ]; then
     # the screen reader check: Orca with its speech server, on a session bus
     # and a window manager of its own
     orca speech-dispatcher at-spi2-core dbus-daemon openbox
+    # the pictures in docs/ made anew and compared (tests/screenshots_check.sh)
+    imagemagick wapua
   )
 fi
 
