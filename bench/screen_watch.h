@@ -39,6 +39,9 @@ public:
     ScreenWatch &operator=(const ScreenWatch &) = delete;
 
     bool ok() const { return ok_; }
+    // The size of the drawing that waitForFrame last reported.
+    int lastWidth() const { return lastWidth_; }
+    int lastHeight() const { return lastHeight_; }
     xcb_connection_t *connection() const { return connection_; }
 
     // Reports each drawing into the window from now on.
@@ -124,9 +127,15 @@ private:
         const auto found = watched_.find(notify->drawable);
         if (found == watched_.end())
             return 0;
+        lastWidth_ = notify->area.width;
+        lastHeight_ = notify->area.height;
         Area &area = found->second.area;
         area.right = std::max(area.right, notify->area.x + notify->area.width);
         area.bottom = std::max(area.bottom, notify->area.y + notify->area.height);
+        // Emptied again, so that the next drawing reports too, also one
+        // inside what was drawn before.
+        xcb_damage_subtract(connection_, found->second.damage, XCB_NONE, XCB_NONE);
+        xcb_flush(connection_);
         const bool covered = notify->geometry.width > 1 && area.right >= notify->geometry.width &&
                              area.bottom >= notify->geometry.height;
         if (whole && !covered)
@@ -147,6 +156,7 @@ private:
     uint8_t damageEvent_ = 0;
     bool ok_ = false;
     bool watchingNew_ = false;
+    int lastWidth_ = 0, lastHeight_ = 0;
     std::map<xcb_window_t, Watched> watched_;
 };
 

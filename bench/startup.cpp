@@ -54,9 +54,13 @@ double residentKiB(pid_t pid, const char *field = "VmRSS:")
 }
 
 // Starts the command and waits until `windows` of its windows have each
-// been drawn whole; then ends it. Under callgrind (countIn: a folder for its
-// files) the instructions to that moment are counted too.
-Run startAndWatch(std::vector<std::string> command, int windows, const QString &countIn = {})
+// been drawn whole; with settle, also until nothing more has been drawn for
+// that long (a page from the command line is opened once the window is on
+// the screen: its frame is the last one), the time taken at the last
+// drawing. Then it ends the program. Under callgrind (countIn: a folder for
+// its files) the instructions to that moment are counted too.
+Run startAndWatch(std::vector<std::string> command, int windows, const QString &countIn = {},
+                  std::chrono::milliseconds settle = 0ms)
 {
     Run run;
     ScreenWatch screen;
@@ -88,7 +92,21 @@ Run startAndWatch(std::vector<std::string> command, int windows, const QString &
             break;
         drawn.insert(w);
     }
-    run.ms = microseconds(Clock::now() - t0) / 1000;
+    auto last = Clock::now();
+    if (int(drawn.size()) == windows && settle > 0ms) {
+        // The caret's blinking goes on for ever: a drawing of a caret's
+        // size is not a frame.
+        for (auto end = last + settle; Clock::now() < end;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (!screen.waitForFrame(false, nullptr, std::max(left, 1ms)))
+                break;
+            if (screen.lastWidth() >= 8 && screen.lastHeight() >= 8) {
+                last = Clock::now();
+                end = last + settle;
+            }
+        }
+    }
+    run.ms = microseconds(last - t0) / 1000;
     run.rssKiB = residentKiB(pid);
     run.peakKiB = residentKiB(pid, "VmHWM:");
     ::kill(pid, SIGTERM);
@@ -155,6 +173,9 @@ void BM_StartupToFirstFrame(benchmark::State &state)
     const bool withPage = state.range(0) != 0;
     const StartGoal goal = withPage ? kWithPage : kEmpty;
     const int pairs = shortRun ? 4 : 40;
+    // With a page, the frame that shows it: the last before 100 ms without
+    // drawing; the label window is timed the same way.
+    const auto settle = withPage ? 100ms : 0ms;
     PageFile page;
     if (withPage && page.path.empty()) {
         fail(state, "the page could not be written");
@@ -163,12 +184,13 @@ void BM_StartupToFirstFrame(benchmark::State &state)
     std::vector<Run> kelf, anchor;
     for (auto _ : state) {
         // Warm the page cache for both, then take turns, the order alternating.
-        startAndWatch(kelfCommand(withPage, page), 1);
-        startAndWatch({LABEL_WINDOW}, 1);
+        startAndWatch(kelfCommand(withPage, page), 1, {}, settle);
+        startAndWatch({LABEL_WINDOW}, 1, {}, settle);
         for (int i = 0; i < pairs; ++i) {
             for (int side = 0; side < 2; ++side) {
                 const bool kelfSide = (side == 0) == (i % 2 == 0);
-                const Run r = kelfSide ? startAndWatch(kelfCommand(withPage, page), 1) : startAndWatch({LABEL_WINDOW}, 1);
+                const Run r = kelfSide ? startAndWatch(kelfCommand(withPage, page), 1, {}, settle)
+                                       : startAndWatch({LABEL_WINDOW}, 1, {}, settle);
                 if (!r.ok) {
                     fail(state, "a window was not drawn within 10 s; is an X server with DAMAGE running?");
                     return;
@@ -220,8 +242,10 @@ void BM_StartupWork(benchmark::State &state)
     QTemporaryDir counts;
     Run kelf, anchor;
     for (auto _ : state) {
-        kelf = startAndWatch(kelfCommand(withPage, page), 1, counts.path());
-        anchor = startAndWatch({LABEL_WINDOW}, 1, counts.path());
+        // Under callgrind everything takes some fifty times as long.
+        const auto settle = withPage ? 3000ms : 0ms;
+        kelf = startAndWatch(kelfCommand(withPage, page), 1, counts.path(), settle);
+        anchor = startAndWatch({LABEL_WINDOW}, 1, counts.path(), settle);
     }
     if (!kelf.ok || !anchor.ok) {
         fail(state, "a window was not drawn under callgrind within 60 s");
