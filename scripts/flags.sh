@@ -31,7 +31,9 @@ kelf_build_flags() {
 
 # The stack-clash and control-flow protection that dpkg-buildflags leaves
 # out and the compiler ($CXX, else c++) takes: newer dpkg adds them itself,
-# older compilers lack one or the other. debian/rules appends them too.
+# older compilers lack one or the other, and each is for some architectures
+# only. debian/rules appends them too, probed with the compiler of the
+# architecture it builds for.
 #   kelf_more_hardening CXXFLAGS
 kelf_more_hardening() {
   local cxxflags=$1 cxx=${CXX:-c++} flag more=()

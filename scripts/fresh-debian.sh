@@ -4,7 +4,7 @@
 # Runs the suite as on a machine where nothing was installed by hand: in a
 # fresh minimal Debian of the given release, made for this run and removed
 # after it, with the committed tree (HEAD) cloned into it.
-#   scripts/fresh-debian.sh [--lang LOCALE] RELEASE [-- ctest arguments]
+#   scripts/fresh-debian.sh [--lang LOCALE] [--arch ARCH] RELEASE [-- ctest arguments]
 # RELEASE is a suite or codename (bookworm, trixie, testing, sid, ...). As
 # root, needs a network; the mirror is the one this machine's apt uses
 # (KELF_MIRROR overrides it). In the new system it
@@ -14,6 +14,15 @@
 #     scripts/setup.sh, scripts/build.sh and scripts/test.sh, in the POSIX
 #     locale that su - and ssh give (or LOCALE);
 #  3. runs scripts/run.sh --version as that user again: the version.
+# LOCALE is generated in the new system first. With --arch (arm64, s390x,
+# i386, armhf, ...) it instead cross-builds the Debian package for ARCH:
+# it adds ARCH to dpkg, installs the cross compilers and debian/control's
+# build dependencies for ARCH (apt-get build-dep -a ARCH, profile cross),
+# and runs dpkg-buildpackage -a ARCH, whose build-time tests, like the
+# icons drawn at build time, run the ARCH programs under qemu-user-static:
+# through this machine's binfmt_misc where it has an entry for ARCH, else
+# through a binfmt_misc of the build's own user namespace (Linux 6.7 and
+# newer); then the packaged program says its version under emulation.
 # Its status is 1 if any of these fails. Everything runs in a mount and
 # process namespace of its own, entered by pivot_root rather than chroot so
 # that user namespaces work inside; whatever it mounted and started ends
@@ -21,14 +30,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lang=
-if [ "${1:-}" = --lang ]; then
-  lang=${2:?--lang needs a locale}
-  shift 2
-fi
+lang= arch=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lang) lang=${2:?--lang needs a locale} && shift 2 ;;
+    --arch) arch=${2:?--arch needs a Debian architecture} && shift 2 ;;
+    *) break ;;
+  esac
+done
 release=${1:-}
 if [ -z "$release" ] || { [ $# -gt 1 ] && [ "$2" != -- ]; }; then
-  echo "usage: scripts/fresh-debian.sh [--lang LOCALE] RELEASE [-- ctest arguments]" >&2
+  echo "usage: scripts/fresh-debian.sh [--lang LOCALE] [--arch ARCH] RELEASE [-- ctest arguments]" >&2
   exit 2
 fi
 shift
@@ -71,7 +83,7 @@ script=/usr/share/debootstrap/scripts/$release
 [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
 
 commit=$(git rev-parse HEAD)
-root=$(mktemp -d "${TMPDIR:-/var/tmp}/kelf-fresh-$release.XXXXXX")
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/kelf-fresh-$release${arch:+-$arch}.XXXXXX")
 chmod 755 "$root" # it becomes /, for the user too
 pid=
 cleanup() {
@@ -91,7 +103,7 @@ trap cleanup EXIT
 trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM HUP
 
-echo "fresh-debian: $release from $mirror, commit ${commit:0:12}, in $root"
+echo "fresh-debian: $release${arch:+ for $arch}${lang:+ in $lang} from $mirror, commit ${commit:0:12}, in $root"
 env_for=(
   TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL}
@@ -102,15 +114,24 @@ env_for=(
 # namespace: when it ends, every process it started ends and its mounts go.
 host_side=$(cat <<'EOF'
 set -euo pipefail
-root=$1 release=$2 mirror=$3 script=$4 commit=$5 src=$6
-shift 6
+root=$1 release=$2 mirror=$3 script=$4 commit=$5 src=$6 lang=$7
+shift 7
 t0=$SECONDS
-debootstrap --variant=minbase "$release" "$root" "$mirror" "$script" >"$root.debootstrap.log" 2>&1 || {
+include=()
+case $lang in "" | C | C.* | POSIX) ;; *) include=(--include=locales) ;; esac
+debootstrap --variant=minbase "${include[@]}" "$release" "$root" "$mirror" "$script" >"$root.debootstrap.log" 2>&1 || {
   tail -n 30 "$root.debootstrap.log" >&2
   exit 1
 }
 rm -f "$root.debootstrap.log"
 echo "fresh-debian: bootstrap $((SECONDS - t0)) s, $(du -sm --one-file-system "$root" | cut -f1) MB"
+# The users' locale, as a system installed in it has it.
+if [ ${#include[@]} -gt 0 ]; then
+  charset=${lang#*.}
+  [ "$charset" != "$lang" ] || charset=ISO-8859-1
+  chroot "$root" localedef -i "${lang%%.*}" -f "$charset" "$lang"
+  echo "fresh-debian: locale $lang generated"
+fi
 # The system lives for this run only: dpkg need not sync every file it
 # unpacks, which on a busy machine takes longer than the unpacking.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/kelf-unsafe-io"
@@ -208,11 +229,89 @@ fi
 step "$(. /etc/os-release; echo "$PRETTY_NAME"): all passed"
 EOF
 )
+# With --arch: the cross build of the Debian package for that architecture,
+# its build-time tests under emulation.
+stage_cross=$(cat <<'EOF'
+set -uo pipefail
+declare -a env_for=("$@")
+step() { echo "fresh-debian: $*"; }
+fail() {
+  step "$(. /etc/os-release; echo "$PRETTY_NAME"), $arch: FAILED: $*"
+  exit 1
+}
+export DEBIAN_FRONTEND=noninteractive
+cd /root/kelf
+t=$SECONDS
+before=$(dpkg-query -W -f='${binary:Package}\n' | wc -l)
+dpkg --add-architecture "$arch"
+# The cross compilers, the build dependencies for ARCH (debian/control
+# names those that run here, Qt's tools and the German texts, for this
+# machine), and the emulator for the tests.
+if ! { apt-get update -q && apt-get install -q -y --no-install-recommends \
+  build-essential "crossbuild-essential-$arch" qemu-user-static &&
+  apt-get build-dep -q -y --no-install-recommends -a "$arch" -P cross ./; } >/tmp/apt.log 2>&1; then
+  grep -E '^(E:|W:| )' /tmp/apt.log | tail -n 40
+  fail "the cross build dependencies for $arch"
+fi
+step "cross build dependencies for $arch: $((SECONDS - t)) s," \
+  "$(($(dpkg-query -W -f='${binary:Package}\n' | wc -l) - before)) packages," \
+  "$(du -sm /var/cache/apt/archives | cut -f1) MB downloaded"
+apt-get clean
+unset DEBIAN_FRONTEND
+
+# qemu's name for the processor.
+cpu=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_CPU 2>/dev/null)
+case $cpu in i[3-6]86) cpu=i386 ;; esac
+entry=/usr/lib/binfmt.d/qemu-$cpu.conf
+[ -f "$entry" ] || fail "qemu-user-static has no binfmt entry for $cpu ($entry)"
+if grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null; then
+  step "$arch programs run through this machine's binfmt_misc (qemu-$cpu)"
+  emulated=(env)
+else
+  # A binfmt_misc of the build's own, in a user namespace with a mount
+  # namespace of its own: the machine's stays as it is.
+  emulated=(unshare --user --map-root-user --mount -- bash -c '
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
+      cat "$0" >/proc/sys/fs/binfmt_misc/register && exec "$@"' "$entry")
+  "${emulated[@]}" true 2>/tmp/binfmt.log || {
+    cat /tmp/binfmt.log
+    fail "no binfmt_misc of its own for qemu-$cpu (it needs Linux 6.7 or newer, or an entry for qemu-$cpu on this machine)"
+  }
+  step "$arch programs run through qemu-$cpu, registered in a binfmt_misc of the build's own"
+fi
+
+# The package, built as a cross build; its build-time tests run during it.
+t=$SECONDS
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+if ! "${emulated[@]}" env -i HOME=/root "${env_for[@]}" DEB_BUILD_OPTIONS="parallel=$jobs" \
+  dpkg-buildpackage -a "$arch" -Pcross -us -uc -b >/tmp/build.log 2>&1; then
+  tail -n 80 /tmp/build.log
+  fail "dpkg-buildpackage -a $arch"
+fi
+tally=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' /tmp/build.log | tail -n 1)
+[ -n "$tally" ] || { tail -n 40 /tmp/build.log; fail "no build-time tests ran"; }
+step "dpkg-buildpackage -a $arch $((SECONDS - t)) s; build-time tests under qemu-$cpu: $tally"
+grep -E '^Total Test time' /tmp/build.log | tail -n 1 | sed 's/^/fresh-debian: /'
+
+deb=$(ls ../kelf_*_"$arch".deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no kelf package for $arch: $(ls ..)"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$deb is for $(dpkg-deb -f "$deb" Architecture)"
+rm -rf /tmp/unpacked && dpkg-deb -x "$deb" /tmp/unpacked
+version=$("${emulated[@]}" /tmp/unpacked/usr/bin/kelf --version 2>&1 | tail -n 1)
+printf '%s\n' "$version" | grep -qx 'kelf [0-9][0-9.]*' || fail "the packaged program under emulation says: $version"
+step "$(basename "$deb") ($(stat -c %s "$deb") bytes): $version under qemu-$cpu"
+step "$(. /etc/os-release; echo "$PRETTY_NAME"), $arch: all passed"
+EOF
+)
+if [ -n "$arch" ]; then
+  case $arch in *[!a-z0-9]* | "") echo "scripts/fresh-debian.sh: not a Debian architecture: $arch" >&2 && exit 2 ;; esac
+  stage="arch=$arch; $stage_cross"
+fi
 # The ctest arguments follow the environment, after a lone "--".
 ctest_decl='declare -a ctest_args=(); for a in "$@"; do if [ -n "${seen:-}" ]; then ctest_args+=("$a"); elif [ "$a" = -- ]; then seen=1; fi; done; set -- "${@:1:$(( ${#@} - ${#ctest_args[@]} - 1 ))}";'
 start=$SECONDS
 unshare --mount --propagation private --pid --fork --kill-child -- \
-  bash -c "$host_side" host-side "$root" "$release" "$mirror" "$script" "$commit" "$PWD" \
+  bash -c "$host_side" host-side "$root" "$release" "$mirror" "$script" "$commit" "$PWD" "$lang" \
   bash -c "$ctest_decl$stage" stage "${env_for[@]}" -- "$@" </dev/null &
 pid=$!
 status=0

@@ -50,6 +50,11 @@ elif [ "${1:-}" != run ]; then
     # the pictures in docs/ made anew and compared (tests/screenshots_check.sh)
     imagemagick wapua
   )
+  # the package check's cross build: the compiler of another architecture
+  case "$(dpkg --print-architecture 2>/dev/null)" in
+    amd64) packages+=(g++-aarch64-linux-gnu) ;;
+    arm64) packages+=(g++-x86-64-linux-gnu) ;;
+  esac
 fi
 
 # A package whose triggers are pending is installed: while another install

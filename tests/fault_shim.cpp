@@ -143,7 +143,13 @@ void swapLate(int fd)
     if (std::strcmp(swap, "create") != 0 && rename(name.c_str(), moved.c_str()) != 0)
         return;
     if (std::strcmp(swap, "link") == 0) {
-        symlink(moved.c_str(), name.c_str());
+        if (symlink(moved.c_str(), name.c_str()) != 0) {
+            // No swap then: the file goes back, and the test is told why
+            // it sees none, rather than a file that vanished.
+            const int failure = errno;
+            rename(moved.c_str(), name.c_str());
+            std::fprintf(stderr, "fault_shim: no link at %s: %s\n", name.c_str(), std::strerror(failure));
+        }
     } else {
         const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out >= 0) {

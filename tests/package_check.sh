@@ -106,7 +106,13 @@ desktop="$root/usr/share/applications/$app_id.desktop"
 grep -qx 'Exec=kelf %f' "$desktop" || fail "the desktop entry does not start kelf with a file"
 grep -qx 'Icon=kelf' "$desktop" || fail "the desktop entry has no kelf icon"
 grep -qx 'MimeType=text/vnd.wap.wml;' "$desktop" || fail "the desktop entry does not open WML"
-grep -q '^Comment=.*für WAP-Handys' "$desktop" || fail "the desktop entry has no German comment"
+# English where the desktop's language has no text of its own, German
+# beside it, as in the AppStream data.
+for key in GenericName Comment Keywords; do
+  LC_ALL=C grep -q "^$key=[ -~]*\$" "$desktop" && ! grep -q "^$key=.*\(Handy\|Seite\)" "$desktop" ||
+    fail "the desktop entry has no English $key"
+  grep -q "^$key\[de\]=.*\(Handy\|Seite\)" "$desktop" || fail "the desktop entry has no German $key"
+done
 icons=$root/usr/share/icons/hicolor
 for size in 16 32 48 64 128 256; do
   file "$icons/${size}x${size}/apps/kelf.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
@@ -203,6 +209,28 @@ if have hardening-check devscripts && have readelf binutils; then
   fi
 fi
 
+# A cross build passes the compiler of the other architecture only flags it
+# takes: debian/rules probes its additions with that compiler (for arm64
+# the x86 control-flow protection is refused), with the variables that
+# dpkg-buildpackage -a sets.
+case "$(dpkg --print-architecture)" in
+  arm64) cross_arch=amd64 cross_cxx=x86_64-linux-gnu-g++ cross_package=g++-x86-64-linux-gnu ;;
+  *) cross_arch=arm64 cross_cxx=aarch64-linux-gnu-g++ cross_package=g++-aarch64-linux-gnu ;;
+esac
+if have "$cross_cxx" "$cross_package"; then
+  # shellcheck disable=SC2016 # the shell of make's recipe expands them
+  cross_flags=$(cd "$source" && dpkg-architecture -f -a "$cross_arch" -c make -s -f debian/rules \
+    --eval 'kelf-cross-flags: ; @echo "$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get LDFLAGS)"' \
+    kelf-cross-flags 2>"$work/cross.log") || {
+    cat "$work/cross.log"
+    fail "debian/rules gives no flags for a cross build for $cross_arch"
+  }
+  read -r -a cross_flags <<<"$cross_flags"
+  echo 'int main() { return 0; }' | "$cross_cxx" -x c++ -Werror "${cross_flags[@]}" -o "$work/cross" - ||
+    fail "a cross build for $cross_arch passes $cross_cxx flags it refuses: ${cross_flags[*]}"
+  echo "cross build for $cross_arch: $cross_cxx takes every flag: ${cross_flags[*]}"
+fi
+
 # The info and pedantic tags that the packaging document explains; any other
 # tag fails.
 explained=(out-of-date-standards-version
@@ -279,6 +307,10 @@ if have man man-db; then
     grep -q 'xml2wbxml(1)' <<<"$shown" || fail "$folder/kelf.1 does not point to xml2wbxml(1)"
     lexgrog "$page" | grep -q ': "kelf - ' || fail "$folder/kelf.1 gives whatis no entry"
   done
+  # whatis shows the NAME line as it stands, without the typesetter: a
+  # letter written as a groff escape there is lost.
+  lexgrog "$root/usr/share/man/de/man1/kelf.1.gz" | grep -qF ': "kelf - WML-Seiten mit einer Karte für WAP-Handys schreiben"' ||
+    fail "the German whatis entry is: $(lexgrog "$root/usr/share/man/de/man1/kelf.1.gz")"
 fi
 
 # The package's own tests (debian/tests), on the unpacked program: its
