@@ -262,8 +262,20 @@ unset DEBIAN_FRONTEND
 # qemu's name for the processor.
 cpu=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_CPU 2>/dev/null)
 case $cpu in i[3-6]86) cpu=i386 ;; esac
+# Its binfmt_misc entry: systemd's form (Debian 13), else made from
+# binfmt-support's (Debian 12).
 entry=/usr/lib/binfmt.d/qemu-$cpu.conf
-[ -f "$entry" ] || fail "qemu-user-static has no binfmt entry for $cpu ($entry)"
+if [ ! -f "$entry" ] && [ -f "/usr/share/binfmts/qemu-$cpu" ]; then
+  entry=/tmp/qemu-$cpu.conf
+  awk -v name="qemu-$cpu" '
+    { value[$1] = $2 }
+    END {
+      flags = (value["credentials"] == "yes" ? "C" : "") (value["fix_binary"] == "yes" ? "F" : "") (value["preserve"] == "yes" ? "P" : "")
+      if (value["credentials"] == "yes") flags = "O" flags
+      printf ":%s:M:%s:%s:%s:%s:%s\n", name, value["offset"], value["magic"], value["mask"], value["interpreter"], flags
+    }' "/usr/share/binfmts/qemu-$cpu" >"$entry"
+fi
+[ -f "$entry" ] || fail "qemu-user-static has no binfmt_misc entry for $cpu"
 if grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null; then
   step "$arch programs run through this machine's binfmt_misc (qemu-$cpu)"
   emulated=(env)

@@ -165,6 +165,21 @@ done
 grep -q "^ [0-9a-f]\{64\} $(stat -c %s "$deb") $(basename "$deb")\$" "$out/kelf_${version}_$arch.buildinfo" ||
   fail "the .buildinfo does not record $(basename "$deb")"
 echo "reproducible: no time after $limit, no build folder in the package or its debug symbols"
+# Unpacked and built again under another umask, the source package is the
+# same bytes.
+for mask in 022 077; do
+  rebuild=$work/rebuild-$mask
+  mkdir "$rebuild"
+  if ! (umask "$mask" && dpkg-source -x "$out/kelf_$version.dsc" "$rebuild/kelf-$version" &&
+    cd "$rebuild/kelf-$version" && dpkg-buildpackage -S -us -uc -d) >"$work/rebuild.log" 2>&1; then
+    tail -n 30 "$work/rebuild.log"
+    fail "the source package unpacked and built again under umask $mask"
+  fi
+  for file in "kelf_$version.dsc" "kelf_$version.tar.xz"; do
+    cmp -s "$out/$file" "$rebuild/$file" || fail "unpacked and built again under umask $mask, $file has other bytes"
+  done
+done
+echo "reproducible: the source package unpacked and built again under umask 022 and 077 is the same bytes"
 
 if have hardening-check devscripts && have readelf binutils; then
   # Control-flow protection marks a program only when all its parts carry
@@ -254,7 +269,8 @@ if have lintian lintian; then
   echo "lintian on the .changes: no error, no warning, no tag but those explained"
 fi
 if have appstreamcli appstream; then
-  passes "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+  # With the network: no address in it that cannot be reached.
+  passes "appstreamcli validate" appstreamcli validate --pedantic "$metainfo"
   passes "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
   # A software centre's catalogue is made by compose: it drops a component
   # without an icon of at least 64 px.
