@@ -281,10 +281,32 @@ if grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null; then
   emulated=(env)
 else
   # A binfmt_misc of the build's own, in a user namespace with a mount
-  # namespace of its own: the machine's stays as it is.
-  emulated=(unshare --user --map-root-user --mount -- bash -c '
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
-      cat "$0" >/proc/sys/fs/binfmt_misc/register && exec "$@"' "$entry")
+  # namespace of its own: the machine's stays as it is. The namespace maps
+  # every user and group to itself, so that root in it may give files to
+  # other owners as the tests do; the maps are written from outside, once
+  # it exists.
+  mkfifo /tmp/binfmt-ready /tmp/binfmt-go
+  emulated=(emulated)
+  emulated() {
+    local pid rc=0
+    unshare --user --mount -- bash -c 'echo >/tmp/binfmt-ready && read -r _ </tmp/binfmt-go &&
+      mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
+      cat "$0" >/proc/sys/fs/binfmt_misc/register && exec "$@"' "$entry" "$@" &
+    pid=$!
+    # Read and write, so that opening it does not wait for the other side.
+    exec 3<>/tmp/binfmt-ready
+    if ! read -r -t 60 -u 3 _ || ! echo "0 0 4294967295" >"/proc/$pid/uid_map" ||
+      ! echo "0 0 4294967295" >"/proc/$pid/gid_map"; then
+      exec 3<&-
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid"
+      return 1
+    fi
+    exec 3<&-
+    echo >/tmp/binfmt-go
+    wait "$pid" || rc=$?
+    return $rc
+  }
   "${emulated[@]}" true 2>/tmp/binfmt.log || {
     cat /tmp/binfmt.log
     fail "no binfmt_misc of its own for qemu-$cpu (it needs Linux 6.7 or newer, or an entry for qemu-$cpu on this machine)"
