@@ -319,7 +319,12 @@ t=$SECONDS
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 if ! "${emulated[@]}" env -i HOME=/root "${env_for[@]}" DEB_BUILD_OPTIONS="parallel=$jobs" \
   dpkg-buildpackage -a "$arch" -Pcross -us -uc -b >/tmp/build.log 2>&1; then
-  tail -n 80 /tmp/build.log
+  # What the tests said, where they ran; else the end of the build.
+  if grep -q '^Test project' /tmp/build.log; then
+    sed -n '/^Test project/,$p' /tmp/build.log | grep -v -e '^PASS   :' -e '^ *Start ' | head -n 600
+  else
+    tail -n 80 /tmp/build.log
+  fi
   fail "dpkg-buildpackage -a $arch"
 fi
 tally=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' /tmp/build.log | tail -n 1)
