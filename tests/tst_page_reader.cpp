@@ -11,6 +11,7 @@
 #include "wml/earlier_page_reader.h"
 #include "wml/page_reader.h"
 
+#include <QStringEncoder>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -65,10 +66,12 @@ QByteArray earlierFile(std::initializer_list<QByteArray> blockLines)
 
 QByteArray leftLine(const QByteArray &raw) { return "<p align=\"left\">" + raw + "</p>"; }
 
+// Little-endian on every machine: a QString's own memory is in the
+// machine's byte order.
 QByteArray toUtf16Le(const QByteArray &utf8)
 {
-    const QString text = QString::fromUtf8(utf8);
-    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(QString::fromUtf8(utf8));
 }
 
 const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
