@@ -244,6 +244,8 @@ private slots:
     void fileSwappedLateIsNotReplaced_data();
     void fileSwappedLateIsNotReplaced();
     void writtenWhereNamesCannotBeExchanged();
+    void quietFallbacksAreLoggedOnlyWhenAsked_data();
+    void quietFallbacksAreLoggedOnlyWhenAsked();
     void failedExchangeBackKeepsTheOthersFile();
     void unfinishedCopyThatCannotGoIsNamed();
     void descriptorsAreClosedOnce();
@@ -1310,6 +1312,54 @@ void PageWriterTest::writtenWhereNamesCannotBeExchanged()
         QCOMPARE(readFile(path(name)), pageDocument(Page{}));
     }
     QCOMPARE(entries(dir_->path()).filter(QStringLiteral(".kelf-")), QStringList());
+#endif
+}
+
+void PageWriterTest::quietFallbacksAreLoggedOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("mode"); // the probe's: a write, or --read
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("logged");
+    const QString einval = QString::number(EINVAL);
+    QTest::newRow("names not exchangeable")
+        << ""
+        << "KELF_FAIL_RENAMEAT2=" + einval
+        << "kelf.files: names cannot be exchanged here (renameat2: " + QString::fromLocal8Bit(std::strerror(EINVAL)) +
+               ")";
+    QTest::newRow("a folder that cannot be synced") << ""
+                                                    << "KELF_FAIL_FOLDER_SYNC=" + einval
+                                                    << "kelf.files: the file system cannot sync the folder "
+                                                       "FOLDER (EINVAL)";
+    QTest::newRow("no /proc") << "--read"
+                              << "KELF_NO_PROC_FD=1"
+                              << "kelf.files: no /proc/self/fd here";
+}
+
+// A second way taken where the system has not the first is no failure: the
+// user hears nothing of it, and a developer reads it in the category
+// kelf.files once asked for it.
+void PageWriterTest::quietFallbacksAreLoggedOnlyWhenAsked()
+{
+#ifndef FAULT_SHIM
+    QSKIP("needs a preloaded library to take the system's first way away");
+#else
+    QFETCH(QString, mode);
+    QFETCH(QString, variable);
+    QFETCH(QString, logged);
+    logged.replace(QStringLiteral("FOLDER"), dir_->path());
+    writeFile(path("seite.wml"), pageDocument(Page{}));
+    const QStringList arguments =
+        mode.isEmpty() ? QStringList{path("seite.wml")} : QStringList{mode, path("seite.wml")};
+    const QByteArray name = variable.section(u'=', 0, 0).toLatin1();
+    const QString value = variable.section(u'=', 1);
+    const ProbeRun silent = runWithShim(arguments, {{name.constData(), value}, {"QT_LOGGING_RULES", QString()}});
+    QVERIFY2(endedWith(silent, 0), qPrintable(describe(silent)));
+    QCOMPARE(silent.output, QStringLiteral("ok"));
+    const ProbeRun asked = runWithShim(
+        arguments, {{name.constData(), value}, {"QT_LOGGING_RULES", QStringLiteral("kelf.files.debug=true")}});
+    QVERIFY2(endedWith(asked, 0), qPrintable(describe(asked)));
+    QVERIFY2(asked.output.contains(logged), qPrintable(asked.output));
+    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "files/descriptor.h"
 #include "files/file_errors.h"
 #include "files/file_names.h"
+#include "files/files_log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,8 +99,11 @@ FileBytes readPageFile(const QString &path)
         const QByteArray own = "/proc/self/fd/" + QByteArray::number(place.get());
         fd = ::open(own.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
-    if (fd < 0 && (!place.valid() || errno == ENOENT))
+    if (fd < 0 && (!place.valid() || errno == ENOENT)) {
+        if (place.valid())
+            qCDebug(kelfFiles, "no /proc/self/fd here: the name is opened without following it, then compared");
         fd = ::open(resolved.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    }
     const Descriptor file(fd);
     if (!file.valid())
         return {std::nullopt, errno == ELOOP ? kReplacedMeanwhile : reasonForOpening(errno)};

@@ -5,6 +5,7 @@
 #include "files/descriptor.h"
 #include "files/file_errors.h"
 #include "files/file_names.h"
+#include "files/files_log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,8 +260,11 @@ QString putInPlace(int folder, const QByteArray &temporaryName, const Target &ta
     }
     if (errno == EEXIST || (errno == ENOENT && target.exists))
         return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return reasonForError(errno);
+    const int exchangeError = errno;
+    if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != ENOTSUP)
+        return reasonForError(exchangeError);
+    qCDebug(kelfFiles, "names cannot be exchanged here (renameat2: %s): checked once more, then renamed",
+            std::strerror(exchangeError));
 #endif
     if (target.exists ? !isTarget(to) : ::faccessat(folder, to, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
         return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
@@ -311,8 +316,12 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
 
     // The new name is on disk only once the folder is. A file system that
     // cannot sync a folder says EINVAL; there is nothing more to do there.
-    if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        return {WriteOutcome::FolderNotSynced, reasonForError(errno)};
+    if (::fsync(folder.get()) != 0) {
+        if (errno != EINVAL)
+            return {WriteOutcome::FolderNotSynced, reasonForError(errno)};
+        qCDebug(kelfFiles, "the file system cannot sync the folder %s (EINVAL): the page is written",
+                target.folder.constData());
+    }
     return {WriteOutcome::Written, {}};
 }
 
