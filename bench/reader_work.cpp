@@ -16,7 +16,7 @@
 // 16 KiB, and at most kMostTimesAnchor times the work of an honest page of
 // 64 KiB that opens (the anchor, measured in the same run), which keeps a
 // crafted file of 64 KiB well under 20 ms; and a refusal's quote of a value
-// of 64 KiB done at once, as one of 40 characters is.
+// of 64 KiB as cheap as one of 16 KiB (within 10 %): both show 40 characters.
 #include "crafted_files.h"
 
 #include "wml/page_reader.h"
@@ -53,6 +53,8 @@ constexpr double kMostTimesAnchor = 4;
 // Below this the reader refused the file at its first bytes, whatever its
 // size: a ratio of two such counts says nothing about growth.
 constexpr qint64 kAtOnce = 100000;
+// A message quotes 40 characters of a value, however long it is.
+constexpr double kMostQuoteRatio = 1.1;
 constexpr int kSkipped = 77;
 // Callgrind runs at once; the suite reserves as many processors for it.
 constexpr int kJobs = 4;
@@ -238,13 +240,18 @@ int main(int argc, char **argv)
         const double ratio = double(large) / double(std::max<qint64>(small, 1));
         const double timesAnchor = anchor > 0 ? double(large) / double(anchor) : 0;
         QString verdict;
-        if (large < kAtOnce && small < kAtOnce) {
-            verdict = kind.index == kQuote ? QStringLiteral("at once, whatever the size")
-                                           : QStringLiteral("refused at once, whatever the size");
-        } else if (kind.index == kQuote) {
-            verdict = QStringLiteral("MISSED: a quote costs more than its message shows (at most %1 instructions)")
-                          .arg(kAtOnce);
-            met = false;
+        if (kind.index == kQuote) {
+            // Judged by its growth, whatever the build's optimisation.
+            if (ratio > kMostQuoteRatio) {
+                verdict = QStringLiteral("MISSED: the quote of 64 KiB is %1 times the work of 16 KiB's: it costs "
+                                         "more than its message shows")
+                              .arg(ratio, 0, 'f', 2);
+                met = false;
+            } else {
+                verdict = QStringLiteral("at once, whatever the size");
+            }
+        } else if (large < kAtOnce && small < kAtOnce) {
+            verdict = QStringLiteral("refused at once, whatever the size");
         } else {
             if (ratio > kMostRatio) {
                 verdict += QStringLiteral(" MISSED: 64 KiB is %1 times the work of 16 KiB (at most %2)")
@@ -259,7 +266,7 @@ int main(int argc, char **argv)
                 met = false;
             }
         }
-        const QString ratioText = large < kAtOnce && small < kAtOnce ? QStringLiteral("-")
+        const QString ratioText = kind.index != kQuote && large < kAtOnce && small < kAtOnce ? QStringLiteral("-")
                                                                      : QString::number(ratio, 'f', 2);
         std::printf("%-36s %13lld %13lld %s %s %s %s %s\n", nameOf(kind.index), small, large,
                     qPrintable(column(ratioText, 7)), qPrintable(fixed(timesAnchor, 2, 9)),
