@@ -32,7 +32,7 @@ elif [ "${1:-}" != run ]; then
     make
     libbenchmark-dev
     # the benchmarks: frames as the X server sees them, work counted in instructions
-    libxcb-damage0-dev valgrind
+    libxcb-damage0-dev pkg-config valgrind
     libwbxml2-utils libxml2-utils xvfb xauth
     build-essential debhelper dpkg-dev file devscripts autopkgtest
     lintian appstream appstream-compose librsvg2-common desktop-file-utils groff-base man-db git reuse
