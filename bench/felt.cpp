@@ -118,7 +118,7 @@ struct Side {
     std::function<void(int)> prepare, event;
 };
 
-void measure(benchmark::State &state, Scene &scene, const Side &kelfSide, const Side &plainSide)
+void measure(benchmark::State &state, const char *what, Scene &scene, const Side &kelfSide, const Side &plainSide)
 {
     const int events = shortRun ? 40 : 1000;
     std::vector<double> kelf, plain;
@@ -147,6 +147,8 @@ void measure(benchmark::State &state, Scene &scene, const Side &kelfSide, const 
     state.counters["plain_p99_us"] = percentile(plain, 0.99);
     state.counters["ratio_p50"] = median(kelf) / std::max(median(plain), 1e-3);
     state.counters["events"] = events;
+    std::fprintf(stderr, "  %s: KELF median %.0f us, p99 %.0f us; plain window median %.0f us, p99 %.0f us\n",
+                 what, median(kelf), percentile(kelf, 0.99), median(plain), percentile(plain, 0.99));
     if (!shortRun && (median(kelf) > median(plain) + kMedianAboveUs || percentile(kelf, 0.99) > kP99Us))
         fail(state, "the repaint misses its goal: median more than 2 ms above the plain window's, or p99 above 16.7 ms");
 }
@@ -164,7 +166,7 @@ void BM_KeystrokeToScreen(benchmark::State &state)
     const Side plain{&scene.plain.window, nullptr, [&](int i) {
                          QTest::keyClick(scene.plain.lines[0], i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
                      }};
-    measure(state, scene, kelf, plain);
+    measure(state, "keystroke", scene, kelf, plain);
 }
 BENCHMARK(BM_KeystrokeToScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -202,7 +204,7 @@ void BM_MouseMoveToScreen(benchmark::State &state)
     const auto away = [&](int) { warpAway(scene); };
     const Side kelf{&scene.kelf.wap, away, [&](int i) { warpTo(scene, scene.kelf.wap.Display(1 + i % 2)); }};
     const Side plain{&scene.plain.window, away, [&](int i) { warpTo(scene, scene.plain.lines[i % 2]); }};
-    measure(state, scene, kelf, plain);
+    measure(state, "pointer move", scene, kelf, plain);
 }
 BENCHMARK(BM_MouseMoveToScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -230,7 +232,7 @@ void BM_DoubleClickToScreen(benchmark::State &state)
                     [&](int) { QTest::mouseDClick(scene.kelf.wap.Display(2), Qt::LeftButton); }};
     const Side plain{&scene.plain.window, nullptr,
                      [&](int) { QTest::mouseDClick(scene.plain.lines[0], Qt::LeftButton); }};
-    measure(state, scene, kelf, plain);
+    measure(state, "double-click", scene, kelf, plain);
 }
 BENCHMARK(BM_DoubleClickToScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 

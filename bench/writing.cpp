@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -165,6 +166,8 @@ void BM_WriteAgainstBareReplace(benchmark::State &state)
     state.counters["journal_us"] = bare - plain; // the rename's commit
     state.counters["kelf_own_us"] = kelf - bare;
     state.counters["syncs_per_write"] = double(kelfSyncs) / writes;
+    std::fprintf(stderr, "  write: KELF %.0f us, bare safe replace %.0f us (ratio %.3f), plain synced write %.0f us; %.2f syncs a write\n",
+                 kelf, bare, kelf / bare, plain, double(kelfSyncs) / writes);
     if (kelfSyncs != kSyncsPerReplace * writes || bareSyncs != kSyncsPerReplace * writes)
         fail(state, "KELF's write does not sync the file and its folder once each");
     else if (!shortRun && (kelf / bare > kMostOverBare || kelf / bare < kLeastOverBare))
