@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace kelf {
@@ -271,8 +272,13 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
 #endif
 }
 
-std::optional<QString> unansweredDisplay(const QStringList &arguments, const QProcessEnvironment &environment,
-                                         bool waylandPlatform)
+namespace {
+
+// As unansweredDisplay, the Wayland platform looked for only where Wayland
+// is among the displays tried: a look through Qt's plugin folders that a
+// start on X does not need.
+std::optional<QString> unansweredDisplayOf(const QStringList &arguments, const QProcessEnvironment &environment,
+                                           const std::function<bool()> &hasWayland)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     // Qt tries what was asked for in its order; asked for nothing, it tries
@@ -301,7 +307,7 @@ std::optional<QString> unansweredDisplay(const QStringList &arguments, const QPr
         if (platform == QLatin1String("wayland")) {
             const QString socket = environment.value(QStringLiteral("WAYLAND_SOCKET"));
             const QString display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
-            if (!waylandPlatform)
+            if (!hasWayland())
                 reasons << QStringLiteral("Qt fehlt die Wayland-Anbindung (Paket qt6-wayland)");
             else if (!socket.isEmpty())
                 reasons << QStringLiteral("WAYLAND_SOCKET=%1 antwortet nicht").arg(shown(socket));
@@ -324,9 +330,17 @@ std::optional<QString> unansweredDisplay(const QStringList &arguments, const QPr
 #else
     Q_UNUSED(arguments);
     Q_UNUSED(environment);
-    Q_UNUSED(waylandPlatform);
+    Q_UNUSED(hasWayland);
     return std::nullopt;
 #endif
+}
+
+} // namespace
+
+std::optional<QString> unansweredDisplay(const QStringList &arguments, const QProcessEnvironment &environment,
+                                         bool waylandPlatform)
+{
+    return unansweredDisplayOf(arguments, environment, [waylandPlatform] { return waylandPlatform; });
 }
 
 bool hasWaylandPlatform(const QProcessEnvironment &environment)
@@ -344,7 +358,8 @@ std::unique_ptr<QApplication> makeApplication(int &argc, char *argv[], const QSt
                                               const QProcessEnvironment &environment)
 {
     DisplayWatch watch;
-    watch.unanswered = unansweredDisplay(arguments, environment, hasWaylandPlatform(environment));
+    watch.unanswered =
+        unansweredDisplayOf(arguments, environment, [&environment] { return hasWaylandPlatform(environment); });
     displayWatch = &watch;
     watch.previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
