@@ -275,11 +275,19 @@ if [ ! -f "$entry" ] && [ -f "/usr/share/binfmts/qemu-$cpu" ]; then
       printf ":%s:M:%s:%s:%s:%s:%s\n", name, value["offset"], value["magic"], value["mask"], value["interpreter"], flags
     }' "/usr/share/binfmts/qemu-$cpu" >"$entry"
 fi
-[ -f "$entry" ] || fail "qemu-user-static has no binfmt_misc entry for $cpu"
+# ARCH's dynamic loader, run as it is: this machine runs some other
+# architectures' programs itself (i386 on amd64).
+loader=$(dpkg -L "libc6:$arch" 2>/dev/null | grep -E '/ld[-.a-z0-9_]*\.so\.[0-9]+$' | head -n 1)
+how="under qemu-$cpu"
 if grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null; then
   step "$arch programs run through this machine's binfmt_misc (qemu-$cpu)"
   emulated=(env)
+elif [ -n "$loader" ] && "$loader" --version >/dev/null 2>&1; then
+  how="as they are, without an emulator"
+  step "$arch programs run here $how"
+  emulated=(env)
 else
+  [ -f "$entry" ] || fail "qemu-user-static has no binfmt_misc entry for $cpu"
   # A binfmt_misc of the build's own, in a user namespace with a mount
   # namespace of its own: the machine's stays as it is. The namespace maps
   # every user and group to itself, so that root in it may give files to
@@ -329,7 +337,7 @@ if ! "${emulated[@]}" env -i HOME=/root "${env_for[@]}" DEB_BUILD_OPTIONS="paral
 fi
 tally=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' /tmp/build.log | tail -n 1)
 [ -n "$tally" ] || { tail -n 40 /tmp/build.log; fail "no build-time tests ran"; }
-step "dpkg-buildpackage -a $arch $((SECONDS - t)) s; build-time tests under qemu-$cpu: $tally"
+step "dpkg-buildpackage -a $arch $((SECONDS - t)) s; build-time tests $how: $tally"
 grep -E '^Total Test time' /tmp/build.log | tail -n 1 | sed 's/^/fresh-debian: /'
 
 deb=$(ls ../kelf_*_"$arch".deb 2>/dev/null | head -n 1)
@@ -338,7 +346,7 @@ deb=$(ls ../kelf_*_"$arch".deb 2>/dev/null | head -n 1)
 rm -rf /tmp/unpacked && dpkg-deb -x "$deb" /tmp/unpacked
 version=$("${emulated[@]}" /tmp/unpacked/usr/bin/kelf --version 2>&1 | tail -n 1)
 printf '%s\n' "$version" | grep -qx 'kelf [0-9][0-9.]*' || fail "the packaged program under emulation says: $version"
-step "$(basename "$deb") ($(stat -c %s "$deb") bytes): $version under qemu-$cpu"
+step "$(basename "$deb") ($(stat -c %s "$deb") bytes): $version $how"
 step "$(. /etc/os-release; echo "$PRETTY_NAME"), $arch: all passed"
 EOF
 )
