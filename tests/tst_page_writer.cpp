@@ -180,6 +180,29 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
+constexpr gid_t kAnyGroup = gid_t(-1);
+
+// How seite.wml in folder differs from what a write must leave: the
+// document, under the owner, group and mode given, alone in the folder.
+// Empty where it does not.
+QString differsFromWritten(const QString &folder, const QByteArray &document, uid_t owner, gid_t group, int mode)
+{
+    const QString file = folder + QStringLiteral("/seite.wml");
+    const struct stat status = statusOf(file);
+    QStringList differences;
+    if (status.st_uid != owner)
+        differences << QStringLiteral("owner %1, not %2").arg(status.st_uid).arg(owner);
+    if (group != kAnyGroup && status.st_gid != group)
+        differences << QStringLiteral("group %1, not %2").arg(status.st_gid).arg(group);
+    if (int(status.st_mode & 07777) != mode)
+        differences << QStringLiteral("mode %1, not %2").arg(status.st_mode & 07777, 0, 8).arg(mode, 0, 8);
+    if (const QByteArray bytes = readFile(file); bytes != document)
+        differences << QStringLiteral("it holds ") + QString::fromUtf8(bytes.left(60));
+    if (const QStringList names = entries(folder); names != QStringList{QStringLiteral("seite.wml")})
+        differences << QStringLiteral("the folder holds ") + names.join(QStringLiteral(", "));
+    return differences.join(QStringLiteral("; "));
+}
+
 QString describe(const ProbeRun &run)
 {
     return QStringLiteral("finished %1, status %2, code %3: %4")
@@ -599,13 +622,8 @@ void PageWriterTest::ownerGroupAndModeAreKept()
     const WriteResult r = replaceFile(path("seite.wml"), doc);
     QVERIFY2(written(r), qPrintable(r.reason));
 
-    struct stat status {};
-    QCOMPARE(::stat(file.constData(), &status), 0);
-    QCOMPARE(int(status.st_uid), 12345);
-    QCOMPARE(int(status.st_gid), 12346);
-    QCOMPARE(int(status.st_mode & 07777), kept);
-    QCOMPARE(readFile(path("seite.wml")), doc);
-    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    const QString differs = differsFromWritten(dir_->path(), doc, 12345, 12346, kept);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 #endif
 }
 
@@ -642,13 +660,8 @@ void PageWriterTest::anotherUsersFileIsStillWritten()
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
 
-    struct stat status {};
-    QCOMPARE(::stat(file.constData(), &status), 0);
-    QCOMPARE(int(status.st_uid), 12345);
-    QCOMPARE(int(status.st_gid), 12345);
-    QCOMPARE(int(status.st_mode & 07777), 0666);
-    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
-    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), 12345, 12345, 0666);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 #endif
 }
 
@@ -979,12 +992,8 @@ void PageWriterTest::groupIsKeptForAMember()
     if (unreachable(run))
         QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
-    const struct stat status = statusOf(path("seite.wml"));
-    QCOMPARE(int(status.st_uid), owner);
-    QCOMPARE(int(status.st_gid), group);
-    QCOMPARE(int(status.st_mode & 07777), 0666);
-    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
-    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), uid_t(owner), gid_t(group), 0666);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 #endif
 }
 
@@ -1069,12 +1078,8 @@ void PageWriterTest::ownerThatCannotBeKeptStillWrites()
     }
     QCOMPARE(run.output, QStringLiteral("ok"));
     // The page is in the file, which is the writer's now; the mode is kept.
-    const struct stat status = statusOf(path("seite.wml"));
-    QCOMPARE(status.st_uid, geteuid());
-    QCOMPARE(status.st_gid, getegid());
-    QCOMPARE(int(status.st_mode & 07777), 0640);
-    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
-    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), geteuid(), getegid(), 0640);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 #endif
 }
 
@@ -1122,11 +1127,9 @@ void PageWriterTest::insideAUserNamespace()
     const ProbeRun run = runProbe(unshare, inNamespace + QStringList{QStringLiteral(WRITE_PROBE), path("seite.wml")});
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("ok"));
-    const struct stat status = statusOf(path("seite.wml"));
-    QCOMPARE(status.st_uid, geteuid()); // the namespace's root is the superuser outside
-    QCOMPARE(int(status.st_mode & 07777), 0666);
-    QCOMPARE(readFile(path("seite.wml")), pageDocument(Page{}));
-    QCOMPARE(entries(dir_->path()), QStringList{"seite.wml"});
+    // The namespace's root is the superuser outside.
+    const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), geteuid(), kAnyGroup, 0666);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 #endif
 }
 
