@@ -100,6 +100,17 @@ double textContrast(QWidget *w)
     return best;
 }
 
+// The schemes a test runs under: the usual one, a dark one from the start,
+// and a dark one chosen while both windows are open.
+void addSchemeRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchWhileOpen");
+    QTest::newRow("usual scheme") << false << false;
+    QTest::newRow("dark scheme") << true << false;
+    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
+}
+
 } // namespace
 
 class ColourSchemesTest : public QObject {
@@ -131,14 +142,7 @@ private:
     QString style_;
 };
 
-void ColourSchemesTest::everyTextReads_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("switchWhileOpen");
-    QTest::newRow("usual scheme") << false << false;
-    QTest::newRow("dark scheme") << true << false;
-    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
-}
+void ColourSchemesTest::everyTextReads_data() { addSchemeRows(); }
 
 // Every text of both windows, the display lines in each of their states,
 // against the background it is drawn on.
@@ -361,14 +365,7 @@ void ColourSchemesTest::surfacesStayWhenTheStyleIsMadeAnew()
         QVERIFY2(textContrast(text) >= 4.5, qPrintable(text->objectName()));
 }
 
-void ColourSchemesTest::picturesKeepTheirOutline_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("switchWhileOpen");
-    QTest::newRow("usual scheme") << false << false;
-    QTest::newRow("dark scheme") << true << false;
-    QTest::newRow("dark scheme chosen while both windows are open") << true << true;
-}
+void ColourSchemesTest::picturesKeepTheirOutline_data() { addSchemeRows(); }
 
 // On a dark surface the phone and the info signs keep an outline that
 // stands out against it, at least 3:1: wherever the picture meets the
