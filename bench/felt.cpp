@@ -80,6 +80,7 @@ struct Scene {
     PlainLines plain;
     ScreenWatch screen;
     bool ready = false;
+    const int flashTime = QApplication::cursorFlashTime();
     Scene()
     {
         QApplication::setCursorFlashTime(0);
@@ -89,7 +90,7 @@ struct Scene {
         screen.watch(xcb_window_t(plain.window.winId()));
         ready = true;
     }
-    ~Scene() { QApplication::setCursorFlashTime(1000); }
+    ~Scene() { QApplication::setCursorFlashTime(flashTime); }
 };
 
 void pump() { QCoreApplication::processEvents(); }
