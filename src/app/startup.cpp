@@ -19,6 +19,12 @@
 #include <functional>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 namespace kelf {
 
 namespace {
@@ -230,6 +236,18 @@ QString mistakeText(const CommandLine &line) { return line.mistake + QLatin1Char
 QStringList programArguments(int argc, char *argv[])
 {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // There argv is in the ANSI code page, which holds few of the characters
+    // a name may have ("Доклад.wml" would arrive as "??????.wml"); Windows
+    // keeps the command line in UTF-16.
+    int count = 0;
+    if (wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+        return arguments;
+    }
+#endif
     for (int i = 0; i < argc; ++i)
         arguments << decodeFileName(QByteArray(argv[i]));
     return arguments;

@@ -37,7 +37,8 @@ CommandLine parseCommandLine(const QStringList &arguments);
 
 // The program's arguments as the file system spells their names: a name
 // that is not UTF-8 keeps its bytes (decodeFileName), so that it names its
-// own file, not one with U+FFFD in its place.
+// own file, not one with U+FFFD in its place. On Windows: the command line's
+// own UTF-16, whatever argv holds.
 QStringList programArguments(int argc, char *argv[]);
 
 // The usage line, which --help prints first.

@@ -3,16 +3,13 @@
 #include "faces/texts.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kelf {
 
 QString defaultPath()
 {
-#ifdef Q_OS_WIN
-    if (QFileInfo(QStringLiteral("C:/")).isDir())
-        return QStringLiteral("C:\\index.wml");
-#endif
+    // On Windows too: the home folder is the user's profile folder there,
+    // where a standard user may create files, unlike C:\.
     return QDir::toNativeSeparators(QDir::home().absoluteFilePath(QStringLiteral("index.wml")));
 }
 

@@ -15,8 +15,8 @@ inline const QString kApplicationTitle = QStringLiteral("KELF");
 inline const QString kQuestionTitle = QStringLiteral("Sicherheitsfrage");
 
 // What the path box holds when a window opens: index.wml in the user's
-// home folder, as an absolute path; on Windows "C:\\index.wml" where the
-// drive C: exists.
+// home folder (on Windows the profile folder, C:\Users\NAME), as an
+// absolute path in the system's own separators.
 QString defaultPath();
 
 } // namespace kelf

@@ -13,6 +13,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include "files/windows_names.h"
+
+#include <QScopeGuard>
+
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,29 +142,68 @@ FileBytes readPageFile(const QString &path)
 
 #else
 
+namespace {
+
+// Why the path cannot be opened for reading.
+QString reasonForOpening(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return kMissing;
+    case ERROR_ACCESS_DENIED:
+        return kNoPermission;
+    default:
+        return reasonForWindowsError(error);
+    }
+}
+
+} // namespace
+
 FileBytes readPageFile(const QString &path)
 {
     if (path.isEmpty())
         return {std::nullopt, kMissing};
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {std::nullopt, kMissing};
-    if (info.isDir())
-        return {std::nullopt, kIsFolder};
-    if (!info.isFile())
+    if (const QString why = windowsPathRefusal(path); !why.isEmpty())
+        return {std::nullopt, why};
+    const std::wstring name = windowsLongPath(path);
+    if (name.empty())
+        return {std::nullopt, reasonForOpening(::GetLastError())};
+    // Backup semantics open a folder too, so that it is told as one; a
+    // device or a pipe is told by its type before a byte is read.
+    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {std::nullopt, reasonForOpening(::GetLastError())};
+    const auto closeIt = qScopeGuard([&] { ::CloseHandle(opened); });
+    if (::GetFileType(opened) != FILE_TYPE_DISK)
         return {std::nullopt, kNotRegularFile};
-    if (info.size() > kPageFileLimit)
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!::GetFileInformationByHandle(opened, &information))
+        return {std::nullopt, reasonForWindowsError(::GetLastError())};
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {std::nullopt, kIsFolder};
+    if ((quint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow) > quint64(kPageFileLimit))
         return {std::nullopt, tooLarge()};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, info.isReadable() ? QStringLiteral("Sie kann nicht geöffnet werden (%1).")
-                                                      .arg(file.errorString())
-                                                : kNoPermission};
-    const QByteArray bytes = file.read(kPageFileLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Sie konnte nicht gelesen werden (%1).").arg(file.errorString())};
-    if (bytes.size() > kPageFileLimit)
+
+    // At most one byte past the limit, so that a file that grew since it
+    // was looked at is still refused without being read whole.
+    QByteArray bytes(kPageFileLimit + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        DWORD n = 0;
+        if (!::ReadFile(opened, bytes.data() + got, DWORD(bytes.size() - got), &n, nullptr))
+            return {std::nullopt, reasonForWindowsError(::GetLastError())};
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > kPageFileLimit)
         return {std::nullopt, tooLarge()};
+    bytes.truncate(got);
     return {bytes, {}};
 }
 

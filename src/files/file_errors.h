@@ -11,6 +11,14 @@ namespace kelf {
 // German sentence with its number, never the system's (English) text.
 QString reasonForError(int error);
 
+// The same for a Windows error code (GetLastError()): the sentence of the
+// error number that means the same where there is one, a sentence of its
+// own where Windows has a reason POSIX lacks (a drive that is not ready, a
+// network path that is not found), and for any other code a German
+// sentence with the code, never Windows' own text, which is in the display
+// language of the system and says what the system did.
+QString reasonForWindowsError(quint32 code);
+
 // The path names something that is neither a file nor a folder: a named
 // pipe, a device, a terminal or a socket. The same words whether KELF was
 // to read or to write it.

@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include "files/windows_names.h"
+
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <algorithm>
@@ -177,14 +183,16 @@ bool isNewFile(const QString &path)
 
 #else
 
-QString decodeFileName(const QByteArray &bytes) { return QFile::decodeName(bytes); }
+// Windows names are UTF-16: where bytes stand for a name (a dropped file's
+// URL, an argument), they are its UTF-8. Not the ANSI code page of
+// QFile::encodeName, which holds few of the characters a name may have.
+QString decodeFileName(const QByteArray &bytes) { return QString::fromUtf8(bytes); }
 
 std::optional<QByteArray> encodeFileName(const QString &path)
 {
-    if (path.contains(QChar(0)))
-        return std::nullopt;
-    const QByteArray bytes = QFile::encodeName(path);
-    if (QFile::decodeName(bytes) != path)
+    // A NUL, or half a character, which UTF-8 cannot carry: no name has it.
+    const QByteArray bytes = path.toUtf8();
+    if (path.contains(QChar(0)) || QString::fromUtf8(bytes) != path)
         return std::nullopt;
     return bytes;
 }
@@ -193,8 +201,17 @@ QString absoluteFileName(const QString &path) { return QFileInfo(path).absoluteF
 
 bool isNewFile(const QString &path)
 {
-    const QFileInfo file(path);
-    return !path.isEmpty() && !file.exists() && !file.isSymLink() && file.absoluteDir().exists();
+    if (path.isEmpty() || !windowsPathRefusal(path).isEmpty())
+        return false;
+    const std::wstring name = windowsLongPath(path);
+    if (name.empty())
+        return false;
+    // The name itself, not what a link there points to: a link that points
+    // nowhere is no new file.
+    if (::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    const DWORD folder = ::GetFileAttributesW(windowsFolderOf(name).c_str());
+    return folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 #endif

@@ -23,7 +23,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <QSaveFile>
+#include "files/windows_names.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include <windows.h>
 #endif
 
 namespace kelf {
@@ -329,37 +338,183 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
 
 #else
 
+// QSaveFile would do the steps, but it says why in Qt's English texts and
+// renames without write-through; so the Windows steps are done by hand:
+// a hidden temporary file beside the target, written through to the disk,
+// then moved over the target in one step (MoveFileExW), which either
+// replaces the old file whole or leaves it as it was.
 namespace {
 
-WriteResult replaceWithSaveFile(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {WriteOutcome::NotWritten, kIsFolder};
-    if (info.exists() && !info.isFile())
-        return {WriteOutcome::NotWritten, kNotRegularFile};
-    if (info.exists()) {
-        // The rename below would replace even a file that must not be
-        // written; opening it for appending asks the system first and
-        // changes nothing.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return {WriteOutcome::NotWritten, probe.errorString()};
+const QString kCreatedMeanwhile =
+    QStringLiteral("Unter diesem Namen hat währenddessen ein anderes Programm etwas angelegt.");
+const QString kDanglingLink = QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
+
+QString lastReason() { return reasonForWindowsError(::GetLastError()); }
+
+// Closes the handle when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool close()
+    {
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle);
     }
 
-    // Unbuffered, so that a failing write is seen here: a failure while
-    // QSaveFile flushes its buffer inside commit() goes unreported in Qt 6.4
-    // and would leave a cut-off file in place of the old one.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {WriteOutcome::NotWritten, out.errorString()};
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.error() == QFileDevice::NoError ? kIncomplete : out.errorString();
-        out.cancelWriting();
-        return {WriteOutcome::NotWritten, reason};
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Where the page goes: the file a link there points to, as the POSIX
+// writer follows one; whether it exists, and its attributes.
+struct Target {
+    std::wstring name;
+    bool exists = false;
+    DWORD attributes = 0;
+    QString refusal;
+};
+
+Target locate(const QString &path)
+{
+    Target target;
+    target.name = windowsLongPath(path);
+    if (target.name.empty())
+        return {{}, false, 0, lastReason()};
+    target.attributes = ::GetFileAttributesW(target.name.c_str());
+    if (target.attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return {{}, false, 0, reasonForWindowsError(error)};
+        return target;
     }
-    if (!out.commit())
-        return {WriteOutcome::NotWritten, out.errorString()};
+    if (target.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Opened without access, only to learn where the link leads.
+        const Handle link(::CreateFileW(target.name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!link.valid()) {
+            const DWORD error = ::GetLastError();
+            return {{}, false, 0,
+                    error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kDanglingLink
+                                                                                   : reasonForWindowsError(error)};
+        }
+        std::wstring final(32768, L'\0');
+        const DWORD length = ::GetFinalPathNameByHandleW(link.get(), final.data(), DWORD(final.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0 || length >= final.size())
+            return {{}, false, 0, lastReason()};
+        final.resize(length);
+        target.name = final;
+        target.attributes = ::GetFileAttributesW(target.name.c_str());
+        if (target.attributes == INVALID_FILE_ATTRIBUTES)
+            return {{}, false, 0, lastReason()};
+    }
+    if (target.attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {{}, false, 0, kIsFolder};
+    target.exists = true;
+    return target;
+}
+
+// The move below needs only the folder's permission and would replace
+// even a file the user may not change (or a read-only one, for some
+// systems), so ask about the file itself: opening it for appending asks and
+// changes nothing. A device or a pipe is no file to replace.
+QString probeWritable(const Target &target)
+{
+    const Handle file(::CreateFileW(target.name.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return lastReason();
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return kNotRegularFile;
+    return {};
+}
+
+// A short hidden name of its own, created exclusively beside the target;
+// every write goes through to the disk.
+HANDLE createTemporary(const std::wstring &folder, std::wstring *name)
+{
+    static const wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring candidate = folder + L"\\.kelf-";
+        for (int i = 0; i < 8; ++i)
+            candidate += letters[QRandomGenerator::global()->bounded(int(std::size(letters) - 1))];
+        const HANDLE file = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (file != INVALID_HANDLE_VALUE || (::GetLastError() != ERROR_FILE_EXISTS &&
+                                             ::GetLastError() != ERROR_ALREADY_EXISTS)) {
+            *name = candidate;
+            return file;
+        }
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+QString writeAll(HANDLE file, const QByteArray &bytes)
+{
+    const char *next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
+        if (!::WriteFile(file, next, chunk, &written, nullptr))
+            return lastReason();
+        if (written == 0)
+            return kIncomplete;
+        next += written;
+        left -= written;
+    }
+    return {};
+}
+
+WriteResult replaceOnWindows(const QString &path, const QByteArray &bytes)
+{
+    if (const QString why = windowsPathRefusal(path); !why.isEmpty())
+        return {WriteOutcome::NotWritten, why};
+    const Target target = locate(path);
+    if (!target.refusal.isEmpty())
+        return {WriteOutcome::NotWritten, target.refusal};
+    if (target.exists) {
+        if (const QString why = probeWritable(target); !why.isEmpty())
+            return {WriteOutcome::NotWritten, why};
+    }
+
+    std::wstring temporaryName;
+    Handle temporary(createTemporary(windowsFolderOf(target.name), &temporaryName));
+    if (!temporary.valid())
+        return {WriteOutcome::NotWritten, lastReason()};
+    QString why = writeAll(temporary.get(), bytes);
+    if (why.isEmpty() && !::FlushFileBuffers(temporary.get()))
+        why = lastReason();
+    if (why.isEmpty() && !temporary.close())
+        why = lastReason();
+    // The new file shows as the old one did (hidden, say), a new one as any.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = target.exists ? target.attributes & kept : FILE_ATTRIBUTE_ARCHIVE;
+    if (why.isEmpty() && !::SetFileAttributesW(temporaryName.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
+        why = lastReason();
+    // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile is not
+    // replaced; the move is on the disk when it returns.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (target.exists ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (why.isEmpty() && !::MoveFileExW(temporaryName.c_str(), target.name.c_str(), flags)) {
+        const DWORD error = ::GetLastError();
+        why = !target.exists && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                  ? kCreatedMeanwhile
+                  : reasonForWindowsError(error);
+    }
+    if (!why.isEmpty()) {
+        temporary.close();
+        ::DeleteFileW(temporaryName.c_str());
+        return {WriteOutcome::NotWritten, why};
+    }
     return {WriteOutcome::Written, {}};
 }
 
@@ -376,7 +531,7 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes)
 #ifdef Q_OS_UNIX
     return replaceOnPosix(*encodeFileName(path), bytes);
 #else
-    return replaceWithSaveFile(path, bytes);
+    return replaceOnWindows(path, bytes);
 #endif
 }
 

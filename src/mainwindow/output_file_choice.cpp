@@ -18,8 +18,8 @@ FileDialogRequest OutputFileChoice::request() const
     r.filterPattern = QStringLiteral("*.wml");
     r.defaultSuffix = QStringLiteral("wml");
     r.fileName = fileName;
-    // The folder of the path box's first path, as the platform would pick:
-    // the home folder, or C:\ on Windows.
+    // The folder of the path box's first path: the home folder, on Windows
+    // the user's profile folder.
     r.startFolder = QFileInfo(defaultPath()).absolutePath();
     return r;
 }
