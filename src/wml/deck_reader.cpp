@@ -4,6 +4,7 @@
 
 #include "wml/reasons.h"
 #include "wml/wml_vocabulary.h"
+#include "wml/xml_check.h"
 
 #include <QList>
 #include <QStringList>
@@ -159,8 +160,12 @@ struct Allowed {
 
 class DeckReader {
 public:
-    DeckReader(const QByteArray &bytes, Blanks blanks) : xml_(bytes), blanks_(blanks)
+    DeckReader(const QByteArray &bytes, Blanks blanks) : blanks_(blanks)
     {
+        if (const std::optional<QString> text = textWhereQtLacksTheEncoding(bytes))
+            xml_.addData(*text);
+        else
+            xml_.addData(bytes);
         xml_.setEntityResolver(&undeclared_);
     }
 

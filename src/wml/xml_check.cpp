@@ -3,11 +3,14 @@
 #include "wml/xml_check.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +93,80 @@ void keepFirstError(void *data, xmlErrorPtr error)
     ctxt->sax->reference = nullptr;
 }
 
+// Windows-1252 for a libxml2 that knows no such encoding: built without
+// iconv, as for Windows, it knows UTF-8, UTF-16, ASCII and the ISO 8859
+// sets only. Its bytes 0x80-0x9F, but for five that it leaves unused, are
+// characters of their own; as iconv, the five are refused.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+int windows1252ToUtf8(unsigned char *out, int *outlen, const unsigned char *in, int *inlen)
+{
+    int read = 0, written = 0;
+    int status = 0;
+    for (; read < *inlen; ++read) {
+        const unsigned char byte = in[read];
+        const char16_t c = byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+        if (c == 0) {
+            status = -2;
+            break;
+        }
+        const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (written + length > *outlen)
+            break;
+        if (length == 1) {
+            out[written++] = (unsigned char)(c);
+        } else if (length == 2) {
+            out[written++] = (unsigned char)(0xC0 | c >> 6);
+            out[written++] = (unsigned char)(0x80 | (c & 0x3F));
+        } else {
+            out[written++] = (unsigned char)(0xE0 | c >> 12);
+            out[written++] = (unsigned char)(0x80 | (c >> 6 & 0x3F));
+            out[written++] = (unsigned char)(0x80 | (c & 0x3F));
+        }
+    }
+    *inlen = read;
+    *outlen = written;
+    return status < 0 ? status : written;
+}
+
+// Registered once, and only where libxml2 has no Windows-1252 of its own
+// (with iconv it has, and keeps its own).
+void knowWindows1252()
+{
+    if (xmlCharEncodingHandlerPtr own = xmlFindCharEncodingHandler("WINDOWS-1252")) {
+        xmlCharEncCloseFunc(own);
+        return;
+    }
+    xmlNewCharEncodingHandler("WINDOWS-1252", windows1252ToUtf8, nullptr);
+    for (const char *alias : {"CP1252", "MS-ANSI", "X-CP1252"})
+        xmlAddEncodingAlias("WINDOWS-1252", alias);
+}
+
+// What every use of libxml2 here needs first, done once.
+void setUpLibxml()
+{
+    static const bool done = [] {
+        xmlSetExternalEntityLoader(loadNothing);
+        xmlSetGenericErrorFunc(nullptr, silent);
+        knowWindows1252();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+// The encoding that the XML declaration names, or nothing.
+QByteArray declaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declared(
+        QStringLiteral(R"(^<\?xml\s[^>]*\bencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._-]*)["'])"));
+    const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
 // Whether libxml2 converts the bytes before its parser reads them: a UTF-16
 // byte-order mark, or an XML declaration that names an encoding other than
 // UTF-8. UTF-8 the parser reads itself.
@@ -97,13 +174,8 @@ bool convertedFirst(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return true;
-    static const QRegularExpression declared(
-        QStringLiteral(R"(^<\?xml\s[^>]*\bencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._-]*)["'])"));
-    const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
-    if (!match.hasMatch())
-        return false;
-    const QString name = match.captured(1).toUpper();
-    return name != QLatin1String("UTF-8") && name != QLatin1String("UTF8");
+    const QByteArray name = declaredEncoding(bytes).toUpper();
+    return !name.isEmpty() && name != "UTF-8" && name != "UTF8";
 }
 
 // The file's characters as code units of one, two or four bytes, for the
@@ -383,12 +455,7 @@ std::optional<RefusedMarkup> refusedMarkup(const QByteArray &bytes)
 
 std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
 {
-    static const bool loaderSet = [] {
-        xmlSetExternalEntityLoader(loadNothing);
-        xmlSetGenericErrorFunc(nullptr, silent);
-        return true;
-    }();
-    Q_UNUSED(loaderSet);
+    setUpLibxml();
 
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(
         xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), xmlFreeParserCtxt);
@@ -415,6 +482,35 @@ std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
     if (wellFormed)
         return std::nullopt;
     return first.line.value_or(1);
+}
+
+std::optional<QString> textWhereQtLacksTheEncoding(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    const QByteArray name = declaredEncoding(bytes);
+    if (name.isEmpty() || QStringDecoder(name.constData()).isValid())
+        return std::nullopt;
+    setUpLibxml();
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(name.constData());
+    if (!handler)
+        return std::nullopt;
+    const auto closeIt = qScopeGuard([&] { xmlCharEncCloseFunc(handler); });
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> in(xmlBufferCreateStatic(
+        const_cast<char *>(bytes.constData()), size_t(bytes.size())), xmlBufferFree);
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> out(xmlBufferCreate(), xmlBufferFree);
+    if (!in || !out)
+        return std::nullopt;
+    // All of it, or nothing: the parser has refused what does not convert.
+    while (xmlBufferLength(in.get()) > 0) {
+        const int before = xmlBufferLength(in.get());
+        if (xmlCharEncInFunc(handler, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) == before)
+            return std::nullopt;
+    }
+    return QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(out.get())), xmlBufferLength(out.get()));
+#else
+    Q_UNUSED(bytes);
+    return std::nullopt;
+#endif
 }
 
 } // namespace kelf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -39,5 +40,12 @@ struct RefusedMarkup {
     enum What { TooManyAttributes, OwnDeclarations, NamespacePrefix } what = TooManyAttributes;
 };
 std::optional<RefusedMarkup> refusedMarkup(const QByteArray &bytes);
+
+// The document as text, converted by libxml2, where its XML declaration
+// names an encoding that libxml2 knows and the Qt that runs does not (Qt
+// without ICU, as on Windows, knows only UTF-8, UTF-16, UTF-32 and
+// Latin-1), so that the deck reader reads what the check read; nothing
+// where Qt decodes it itself. For bytes that wellFormednessError took.
+std::optional<QString> textWhereQtLacksTheEncoding(const QByteArray &bytes);
 
 } // namespace kelf
