@@ -378,6 +378,18 @@ void PageReaderTest::otherDecks_data()
     QTest::newRow("ISO-8859-1 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
         << makePage({{"Grüße"}});
+    // What Windows editors save: libxml2 built without iconv, as for
+    // Windows, and Qt without ICU know neither of these on their own.
+    QTest::newRow("Windows-1252 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<wml><card><p>Gr\xFC\xDF" "e \x80</p>"
+                      "<p>\x84ja\x93 \x96 \x8A\x9A</p></card></wml>")
+        << makePage({{"Grüße €"}, {"„ja“ – Šš"}});
+    QTest::newRow("Windows-1252 by its other name")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"CP1252\"?>\n<wml><card><p>\x80</p></card></wml>")
+        << makePage({{"€"}});
+    QTest::newRow("ISO-8859-15 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<wml><card><p>\xA4 \xBD</p></card></wml>")
+        << makePage({{"€ œ"}});
     QTest::newRow("UTF-8 text") << deck("<p>Grüße €</p><p>\xF0\x9F\x98\x80</p>")
                                 << makePage({{"Grüße €"}, {QString::fromUcs4(U"\U0001F600")}});
     QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + deck("<p>ä</p>") << makePage({{"ä"}});
@@ -627,6 +639,10 @@ void PageReaderTest::refusals_data()
     QTest::newRow("a lone surrogate in UTF-16")
         << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    // A byte that Windows-1252 leaves unused, as iconv refuses it.
+    QTest::newRow("Windows-1252 declared, an unused byte")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<wml><card>\n<p>a\x81</p></card></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
     QTest::newRow("a control character by reference") << deck("<p>a&#1;</p>")
                                                        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
     // Earlier pages: anything after the page and control bytes are refused.

@@ -4,6 +4,7 @@
 #include "files/file_errors.h"
 #include "files/file_names.h"
 #include "files/safe_replace.h"
+#include "files/windows_names.h"
 #include "mainwindow/write_request.h"
 #include "support/kelf_test.h"
 #include "wml/page_document.h"
@@ -27,6 +28,10 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -226,6 +231,10 @@ private slots:
     void pathIsUsedUnchanged();
     void namesKeepTheirBytes_data();
     void namesKeepTheirBytes();
+    void windowsPathsAsWindowsReadsThem_data();
+    void windowsPathsAsWindowsReadsThem();
+    void namesBeyondTheAnsiCodePage_data();
+    void namesBeyondTheAnsiCodePage();
     void badPathsTouchNothing_data();
     void badPathsTouchNothing();
     void readOnlyFileSurvives();
@@ -234,6 +243,9 @@ private slots:
     void reasonsAreGerman_data();
     void reasonsAreGerman();
     void otherErrorsGetAGermanSentenceWithTheirNumber();
+    void windowsErrorsAreGerman_data();
+    void windowsErrorsAreGerman();
+    void fileInUseKeepsTheOldFile();
     void longNamesAreReplaced_data();
     void longNamesAreReplaced();
     void nonRegularTargetsAreRefusedUnopened_data();
@@ -322,11 +334,19 @@ void PageWriterTest::writingTwiceGivesTheSameFile()
 
 void PageWriterTest::pathIsUsedUnchanged()
 {
-    const QString name = path(" blank at both ends ");
+#ifdef Q_OS_WIN
+    // Windows would drop a blank at the end (refused: badPathsTouchNothing);
+    // one at the start it keeps.
+    const QString blanks = QStringLiteral(" blank at the start");
+#else
+    const QString blanks = QStringLiteral(" blank at both ends ");
+#endif
+    const QString name = path(blanks);
     QVERIFY(written(replaceFile(name, "x")));
     QVERIFY(QFile::exists(name));
-    QVERIFY(!QFile::exists(path("blank at both ends")));
-    QVERIFY(!QFile::exists(path(" blank at both ends .wml")));
+    QCOMPARE(entries(dir_->path()), QStringList{blanks});
+    QVERIFY(!QFile::exists(path(blanks.trimmed())));
+    QVERIFY(!QFile::exists(path(blanks + QStringLiteral(".wml"))));
 }
 
 void PageWriterTest::namesKeepTheirBytes_data()
@@ -371,6 +391,139 @@ void PageWriterTest::namesKeepTheirBytes()
 #endif
 }
 
+// Windows' rules for names, as text: asked on every system.
+void PageWriterTest::windowsPathsAsWindowsReadsThem_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason"); // empty: taken
+    const QString device = QStringLiteral("Der Name „%1“ ist unter Windows einem Gerät vorbehalten; so kann keine "
+                                          "Datei und kein Ordner heißen.");
+    const QString endsInDotOrBlank = QStringLiteral("Ein Name im Pfad endet auf einen Punkt oder ein Leerzeichen, die "
+                                                    "Windows weglassen und so eine andere Datei schreiben würde.");
+    const QString character =
+        QStringLiteral("Der Pfad enthält das Zeichen „%1“, das Windows in Datei- und Ordnernamen nicht erlaubt.");
+    const QString folder = QStringLiteral("Der Pfad bezeichnet einen Ordner, keine Datei.");
+    const QString notAFile = QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder "
+                                            "eine benannte Pipe.");
+    const QString noShare =
+        QStringLiteral("Der Netzwerkpfad nennt nicht Rechner und Freigabe (\\\\Rechner\\Freigabe\\...).");
+    const QString unencodable =
+        QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
+
+    QTest::newRow("drive, backslashes") << QStringLiteral("C:\\Users\\anna\\seite.wml") << QString();
+    QTest::newRow("drive, slashes") << QStringLiteral("c:/Users/anna/seite.wml") << QString();
+    QTest::newRow("drive-relative") << QStringLiteral("D:seite.wml") << QString();
+    QTest::newRow("root of the drive") << QStringLiteral("\\seite.wml") << QString();
+    QTest::newRow("relative, mixed") << QStringLiteral("ordner\\unter/seite.wml") << QString();
+    QTest::newRow("share") << QStringLiteral("\\\\server\\freigabe\\ordner\\seite.wml") << QString();
+    QTest::newRow("share, slashes") << QStringLiteral("//server/freigabe/seite.wml") << QString();
+    QTest::newRow("verbatim drive") << QStringLiteral("\\\\?\\C:\\ordner\\seite.wml") << QString();
+    QTest::newRow("verbatim share") << QStringLiteral("\\\\?\\UNC\\server\\freigabe\\seite.wml") << QString();
+    QTest::newRow("Cyrillic") << QStringLiteral("C:\\Доклад.wml") << QString();
+    QTest::newRow("CJK") << QStringLiteral("報告.wml") << QString();
+    QTest::newRow("beyond 16 bits") << QString::fromUcs4(U"\U0001F600.wml") << QString();
+    QTest::newRow("blank at the start, dots inside") << QStringLiteral(" a.b.c.wml") << QString();
+    QTest::newRow("up and here") << QStringLiteral("ordner\\..\\.\\seite.wml") << QString();
+    QTest::newRow("longer than a device") << QStringLiteral("CONSOLE.wml") << QString();
+    QTest::newRow("COM10") << QStringLiteral("COM10.wml") << QString();
+    QTest::newRow("auxiliary") << QStringLiteral("auxiliary.wml") << QString();
+    QTest::newRow("255 code units") << QString(251, QChar(0x0414)) + QStringLiteral(".wml") << QString();
+
+    QTest::newRow("CON") << QStringLiteral("CON") << device.arg("CON");
+    QTest::newRow("nul in a folder") << QStringLiteral("C:\\ordner\\nul") << device.arg("nul");
+    QTest::newRow("aux.wml") << QStringLiteral("aux.wml") << device.arg("aux");
+    QTest::newRow("prn, blanks, two extensions") << QStringLiteral("prn  .tar.gz") << device.arg("prn");
+    QTest::newRow("COM1") << QStringLiteral("COM1.wml") << device.arg("COM1");
+    QTest::newRow("lpt9") << QStringLiteral("lpt9") << device.arg("lpt9");
+    QTest::newRow("COM superscript one") << QStringLiteral("COM\u00B9.wml") << device.arg("COM\u00B9");
+    QTest::newRow("CONOUT$") << QStringLiteral("CONOUT$") << device.arg("CONOUT$");
+    QTest::newRow("a device as folder") << QStringLiteral("C:\\aux\\seite.wml") << device.arg("aux");
+    QTest::newRow("a dot at the end") << QStringLiteral("seite.wml.") << endsInDotOrBlank;
+    QTest::newRow("a blank at the end") << QStringLiteral("seite.wml ") << endsInDotOrBlank;
+    QTest::newRow("a folder ending in a dot") << QStringLiteral("C:\\ordner.\\seite.wml") << endsInDotOrBlank;
+    QTest::newRow("verbatim, a dot at the end") << QStringLiteral("\\\\?\\C:\\seite.") << endsInDotOrBlank;
+    QTest::newRow("a stream") << QStringLiteral("seite.wml:strom") << character.arg(":");
+    QTest::newRow("a colon after the drive") << QStringLiteral("C:\\a:b.wml") << character.arg(":");
+    for (const char *c : {"<", ">", "\"", "|", "?", "*"})
+        QTest::addRow("%s", c) << QStringLiteral("seite%1.wml").arg(QLatin1String(c)) << character.arg(QLatin1String(c));
+    QTest::newRow("a tab")
+        << QStringLiteral("sei\tte.wml")
+        << QStringLiteral("Der Pfad enthält ein Steuerzeichen; Windows erlaubt keines in Datei- oder Ordnernamen.");
+    QTest::newRow("256 code units") << QString(252, QChar(0x0414)) + QStringLiteral(".wml")
+                                    << QStringLiteral("Der Dateiname oder der Pfad ist zu lang.");
+    QTest::newRow("half a character") << QStringLiteral("seite") + QChar(0xD83D) + QStringLiteral(".wml")
+                                      << unencodable;
+    QTest::newRow("folder") << QStringLiteral("C:\\ordner\\") << folder;
+    QTest::newRow("a drive alone") << QStringLiteral("C:") << folder;
+    QTest::newRow("a drive's root") << QStringLiteral("C:/") << folder;
+    QTest::newRow("up") << QStringLiteral("ordner\\..") << folder;
+    QTest::newRow("a share alone") << QStringLiteral("\\\\server\\freigabe") << folder;
+    QTest::newRow("a server alone") << QStringLiteral("\\\\server") << noShare;
+    QTest::newRow("no server") << QStringLiteral("\\\\\\freigabe\\seite.wml") << noShare;
+    QTest::newRow("device namespace") << QStringLiteral("\\\\.\\COM1") << notAFile;
+    QTest::newRow("a pipe") << QStringLiteral("\\\\.\\pipe\\kelf") << notAFile;
+    QTest::newRow("an object path") << QStringLiteral("\\??\\C:\\seite.wml") << notAFile;
+    QTest::newRow("a volume") << QStringLiteral("\\\\?\\Volume{0}\\seite.wml") << notAFile;
+}
+
+void PageWriterTest::windowsPathsAsWindowsReadsThem()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QCOMPARE(windowsPathRefusal(path), reason);
+}
+
+// Names that the ANSI code page (1252 in Germany) cannot hold, written on
+// Windows under exactly that name and read back from it.
+void PageWriterTest::namesBeyondTheAnsiCodePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Cyrillic") << QStringLiteral("Доклад.wml");
+    QTest::newRow("Greek") << QStringLiteral("Ελληνικά.wml");
+    QTest::newRow("Polish") << QStringLiteral("Łódź.wml");
+    QTest::newRow("CJK") << QStringLiteral("報告.wml");
+    QTest::newRow("beyond 16 bits") << QString::fromUcs4(U"\U0001F600.wml");
+    QTest::newRow("Latin-1") << QStringLiteral("grüße.wml");
+}
+
+void PageWriterTest::namesBeyondTheAnsiCodePage()
+{
+#ifndef Q_OS_WIN
+    QSKIP("names are UTF-16 on Windows only; POSIX names: namesKeepTheirBytes");
+#else
+    QFETCH(QString, name);
+    const QByteArray doc = pageDocument(Page{});
+    // The folder with backslashes, the name after a slash.
+    const QString target = QDir::toNativeSeparators(dir_->path()) + QStringLiteral("/") + name;
+    const WriteResult r = replaceFile(target, doc);
+    QVERIFY2(written(r), qPrintable(r.reason));
+    // The folder holds this name and nothing else, as Windows lists it.
+    QStringList found;
+    WIN32_FIND_DATAW entry {};
+    const HANDLE search =
+        ::FindFirstFileW(reinterpret_cast<const wchar_t *>(QString(QDir::toNativeSeparators(dir_->path()) +
+                                                                  QStringLiteral("\\*")).utf16()),
+                         &entry);
+    QVERIFY(search != INVALID_HANDLE_VALUE);
+    do {
+        const QString listed = QString::fromWCharArray(entry.cFileName);
+        if (listed != QLatin1String(".") && listed != QLatin1String(".."))
+            found << listed;
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    QCOMPARE(found, QStringList{name});
+    const FileBytes read = readPageFile(target);
+    QVERIFY2(read.bytes, qPrintable(read.reason));
+    QCOMPARE(*read.bytes, doc);
+    QVERIFY(isNewFile(dir_->filePath(QStringLiteral("neu-") + name)));
+    QVERIFY(!isNewFile(target));
+    // Written again: replaced, still alone.
+    QVERIFY(written(replaceFile(target, "zweite")));
+    QCOMPARE(readFile(dir_->filePath(name)), QByteArray("zweite"));
+    QCOMPARE(entries(dir_->path()), QStringList{name});
+#endif
+}
+
 void PageWriterTest::badPathsTouchNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -389,6 +542,29 @@ void PageWriterTest::badPathsTouchNothing_data()
     QTest::newRow("lone surrogate") << QStringLiteral("seite") + QChar(0xD83D) + QStringLiteral(".wml")
                                     << QStringLiteral(
                                            "Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
+#ifdef Q_OS_WIN
+    // Names that Windows would change, or take for a device or a stream of
+    // another file: refused, and nothing is written under another name.
+    const QString device = QStringLiteral("Der Name „%1“ ist unter Windows einem Gerät vorbehalten; so kann keine "
+                                          "Datei und kein Ordner heißen.");
+    const QString endsInDotOrBlank = QStringLiteral("Ein Name im Pfad endet auf einen Punkt oder ein Leerzeichen, die "
+                                                    "Windows weglassen und so eine andere Datei schreiben würde.");
+    QTest::newRow("the device NUL") << QStringLiteral("NUL") << device.arg("NUL");
+    QTest::newRow("aux.wml") << QStringLiteral("aux.wml") << device.arg("aux");
+    QTest::newRow("con .wml") << QStringLiteral("con .wml") << device.arg("con");
+    QTest::newRow("COM1 in a folder") << QStringLiteral("folder/COM1.wml") << device.arg("COM1");
+    QTest::newRow("a dot at the end") << QStringLiteral("plain.txt.") << endsInDotOrBlank;
+    QTest::newRow("a blank at the end") << QStringLiteral("plain.txt ") << endsInDotOrBlank;
+    QTest::newRow("a folder with a dot at the end") << QStringLiteral("folder./page.wml") << endsInDotOrBlank;
+    QTest::newRow("a stream of another file")
+        << QStringLiteral("plain.txt:page.wml")
+        << QStringLiteral("Der Pfad enthält das Zeichen „:“, das Windows in Datei- und Ordnernamen nicht erlaubt.");
+    QTest::newRow("a pattern")
+        << QStringLiteral("*.wml")
+        << QStringLiteral("Der Pfad enthält das Zeichen „*“, das Windows in Datei- und Ordnernamen nicht erlaubt.");
+    QTest::newRow("back and forward slashes, a missing folder")
+        << QStringLiteral("folder\\nowhere/page.wml") << reasonForError(ENOENT);
+#endif
 #ifdef Q_OS_UNIX
     // Bytes that stand for themselves but together spell "ä": the name
     // would be another file's.
@@ -422,10 +598,11 @@ void PageWriterTest::badPathsTouchNothing()
 
 void PageWriterTest::readOnlyFileSurvives()
 {
+    // On Windows the read-only attribute holds for every user.
 #ifdef Q_OS_UNIX
     if (geteuid() == 0)
-#endif
         QSKIP("the superuser may write any file");
+#endif
     writeFile(path("locked.wml"), "keep me");
     QVERIFY(QFile::setPermissions(path("locked.wml"), QFile::ReadOwner));
     const auto before = folderSnapshot(dir_->path());
@@ -515,6 +692,79 @@ void PageWriterTest::otherErrorsGetAGermanSentenceWithTheirNumber()
                      .arg(error));
         QVERIFY(!reasonForError(error).contains(QString::fromLocal8Bit(std::strerror(error))));
     }
+}
+
+void PageWriterTest::windowsErrorsAreGerman_data()
+{
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("reason");
+    // Where POSIX has the same error, the same sentence.
+    QTest::newRow("ERROR_FILE_NOT_FOUND") << 2u << reasonForError(ENOENT);
+    QTest::newRow("ERROR_PATH_NOT_FOUND") << 3u << reasonForError(ENOENT);
+    QTest::newRow("ERROR_TOO_MANY_OPEN_FILES") << 4u << reasonForError(EMFILE);
+    QTest::newRow("ERROR_ACCESS_DENIED") << 5u << reasonForError(EACCES);
+    QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << reasonForError(EBUSY);
+    QTest::newRow("ERROR_LOCK_VIOLATION") << 33u << reasonForError(EAGAIN);
+    QTest::newRow("ERROR_DISK_FULL") << 112u << reasonForError(ENOSPC);
+    QTest::newRow("ERROR_HANDLE_DISK_FULL") << 39u << reasonForError(ENOSPC);
+    QTest::newRow("ERROR_DISK_QUOTA_EXCEEDED")
+        << 1295u << QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
+    QTest::newRow("ERROR_FILENAME_EXCED_RANGE") << 206u << reasonForError(ENAMETOOLONG);
+    QTest::newRow("ERROR_DIRECTORY") << 267u << reasonForError(ENOTDIR);
+    QTest::newRow("ERROR_CRC") << 23u << reasonForError(EIO);
+    QTest::newRow("ERROR_NETNAME_DELETED") << 64u << reasonForError(ETIMEDOUT);
+    QTest::newRow("ERROR_NOT_SUPPORTED") << 50u << reasonForError(EINVAL);
+    QTest::newRow("ERROR_OUTOFMEMORY") << 14u << reasonForError(ENOMEM);
+    // Windows' own.
+    QTest::newRow("ERROR_INVALID_DRIVE") << 15u << QStringLiteral("Das Laufwerk im Pfad gibt es nicht.");
+    QTest::newRow("ERROR_WRITE_PROTECT") << 19u << QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    QTest::newRow("ERROR_NOT_READY")
+        << 21u << QStringLiteral("Das Laufwerk ist nicht bereit; vielleicht ist kein Datenträger eingelegt.");
+    QTest::newRow("ERROR_BAD_NETPATH")
+        << 53u << QStringLiteral("Den Rechner im Netzwerkpfad gibt es nicht, oder er antwortet nicht.");
+    QTest::newRow("ERROR_BAD_NET_NAME")
+        << 67u << QStringLiteral("Die Freigabe im Netzwerkpfad gibt es auf diesem Rechner nicht.");
+    QTest::newRow("ERROR_ALREADY_EXISTS")
+        << 183u << QStringLiteral("Unter diesem Namen gibt es schon eine Datei oder einen Ordner.");
+    QTest::newRow("ERROR_INVALID_NAME") << 123u << QStringLiteral("Windows nimmt diesen Datei- oder Ordnernamen nicht an.");
+    QTest::newRow("ERROR_VIRUS_INFECTED")
+        << 225u << QStringLiteral("Der Virenschutz hat die Datei gesperrt, weil er sie für schädlich hält.");
+    QTest::newRow("ERROR_DELETE_PENDING") << 303u << QStringLiteral("Die Datei wird gerade gelöscht.");
+    // Any other: its code, never Windows' text in its display language.
+    for (const quint32 code : {1u, 1392u, 0x80070005u})
+        QTest::addRow("code %u", code) << code
+                                       << QStringLiteral("Windows hat einen Fehler gemeldet, für den KELF keine "
+                                                         "Beschreibung hat (Fehlercode %1).")
+                                              .arg(code);
+}
+
+void PageWriterTest::windowsErrorsAreGerman()
+{
+    QFETCH(quint32, code);
+    QFETCH(QString, reason);
+    QCOMPARE(reasonForWindowsError(code), reason);
+}
+
+// Another program holds the file open and shares it with no one: the
+// page is not written, the old file stays whole, nothing is left beside
+// it, and the reason is KELF's German sentence.
+void PageWriterTest::fileInUseKeepsTheOldFile()
+{
+#ifndef Q_OS_WIN
+    QSKIP("sharing modes are Windows'");
+#else
+    writeFile(path("index.wml"), "the old page");
+    const auto before = folderSnapshot(dir_->path());
+    const HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path("index.wml")).utf16()),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const WriteResult r = replaceFile(path("index.wml"), pageDocument(Page{}));
+    ::CloseHandle(held);
+    QCOMPARE(r.outcome, WriteOutcome::NotWritten);
+    QCOMPARE(r.reason, QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt."));
+    QCOMPARE(folderSnapshot(dir_->path()), before);
+    QCOMPARE(entries(dir_->path()), QStringList{"index.wml"});
+#endif
 }
 
 void PageWriterTest::longNamesAreReplaced_data()

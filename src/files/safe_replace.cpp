@@ -381,6 +381,18 @@ struct Target {
     QString refusal;
 };
 
+// Windows says "path not found" also where a file stands in the path as a
+// folder; the nearest part that exists tells which.
+QString missingPathReason(const std::wstring &name)
+{
+    for (std::wstring part = windowsFolderOf(name); part.size() > 7; part = windowsFolderOf(part)) {
+        const DWORD attributes = ::GetFileAttributesW(part.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return reasonForError(attributes & FILE_ATTRIBUTE_DIRECTORY ? ENOENT : ENOTDIR);
+    }
+    return reasonForError(ENOENT);
+}
+
 Target locate(const QString &path)
 {
     Target target;
@@ -390,6 +402,8 @@ Target locate(const QString &path)
     target.attributes = ::GetFileAttributesW(target.name.c_str());
     if (target.attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
+        if (error == ERROR_PATH_NOT_FOUND)
+            return {{}, false, 0, missingPathReason(target.name)};
         if (error != ERROR_FILE_NOT_FOUND)
             return {{}, false, 0, reasonForWindowsError(error)};
         return target;
