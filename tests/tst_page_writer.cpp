@@ -315,11 +315,20 @@ void PageWriterTest::replacesLongerFileWhole()
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path("old.wml"), permissions));
     const QByteArray doc = pageDocument(Page{});
+#ifdef Q_OS_WIN
+    // There what the user sets on a file are its attributes.
+    const auto nativeOld = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path("old.wml")).utf16());
+    QVERIFY(::SetFileAttributesW(nativeOld, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+#endif
     QVERIFY(written(replaceFile(path("old.wml"), doc)));
     QCOMPARE(readFile(path("old.wml")), doc);
     // The replacement keeps what the user had set on the file.
+#ifdef Q_OS_WIN
+    QCOMPARE(::GetFileAttributesW(nativeOld) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN));
+#else
     const int ownerGroupOther = 0x7077; // not the bits Qt derives for the current user
     QCOMPARE(QFile::permissions(path("old.wml")) & ownerGroupOther, permissions & ownerGroupOther);
+#endif
 }
 
 void PageWriterTest::writingTwiceGivesTheSameFile()
@@ -777,10 +786,17 @@ void PageWriterTest::longNamesAreReplaced_data()
 void PageWriterTest::longNamesAreReplaced()
 {
     QFETCH(int, bytes);
+#ifdef Q_OS_WIN
+    // NTFS counts UTF-16 code units; beside the test's folder the path is
+    // longer than MAX_PATH.
+    const QString name = QString(bytes - 4, QChar(0x00E4)) + QStringLiteral(".wml");
+    QCOMPARE(name.size(), bytes);
+#else
     // Umlauts take two bytes each: the limit is the file system's, in bytes.
     const QString name = QString(bytes / 2 - 2, QChar(0x00E4)) + QString(bytes % 2, QLatin1Char('x')) +
                          QStringLiteral(".wml");
     QCOMPARE(QFile::encodeName(name).size(), bytes);
+#endif
     writeFile(path(name), QByteArray(5000, 'o'));
     writeFile(path("other.txt"), "other");
     auto expected = folderSnapshot(dir_->path());
@@ -1693,8 +1709,15 @@ void PageWriterTest::warningShowsThePathAsAValue_data()
     // The empty path is visibly empty; a name with a line end or a
     // right-to-left override writes no lines of its own and turns nothing.
     QTest::newRow("empty") << QString() << QString() << "Es ist kein Dateiname angegeben.";
+#ifdef Q_OS_WIN
+    // Windows takes no control character in a name at all.
+    const QString lineEndReason =
+        QStringLiteral("Der Pfad enthält ein Steuerzeichen; Windows erlaubt keines in Datei- oder Ordnernamen.");
+#else
+    const QString lineEndReason = QStringLiteral("Ein Ordner im Pfad existiert nicht.");
+#endif
     QTest::newRow("a line end") << "fehlt\nDie Seite wurde geschrieben./a.wml"
-                                << "fehlt\\nDie Seite wurde geschrieben./a.wml" << "Ein Ordner im Pfad existiert nicht.";
+                                << "fehlt\\nDie Seite wurde geschrieben./a.wml" << lineEndReason;
     QTest::newRow("right-to-left override") << "fehlt/\u202Elmw.txt" << "fehlt/\\u202Elmw.txt"
                                             << "Ein Ordner im Pfad existiert nicht.";
 }

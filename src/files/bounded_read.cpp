@@ -167,8 +167,11 @@ FileBytes readPageFile(const QString &path)
 {
     if (path.isEmpty())
         return {std::nullopt, kMissing};
-    if (const QString why = windowsPathRefusal(path); !why.isEmpty())
-        return {std::nullopt, why};
+    // A name that Windows would not take, or would take for another one
+    // (without its final dot), names no file; a device's is no file either.
+    bool device = false;
+    if (const QString why = windowsPathRefusal(path, &device); !why.isEmpty())
+        return {std::nullopt, why == kIsFolder ? kIsFolder : device ? kNotRegularFile : kMissing};
     const std::wstring name = windowsLongPath(path);
     if (name.empty())
         return {std::nullopt, reasonForOpening(::GetLastError())};

@@ -441,6 +441,10 @@ Target locate(const QString &path)
 // changes nothing. A device or a pipe is no file to replace.
 QString probeWritable(const Target &target)
 {
+    // Said by the attribute, whoever asks (under Wine a superuser could open
+    // the file anyway).
+    if (target.attributes & FILE_ATTRIBUTE_READONLY)
+        return reasonForWindowsError(ERROR_ACCESS_DENIED);
     const Handle file(::CreateFileW(target.name.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())

@@ -73,8 +73,11 @@ QString nameRefusal(QStringView name)
 
 } // namespace
 
-QString windowsPathRefusal(const QString &path)
+QString windowsPathRefusal(const QString &path, bool *device)
 {
+    bool ignored = false;
+    bool &isDevice = device ? *device : ignored;
+    isDevice = false;
     // UTF-16 takes every character, but not half of one.
     for (qsizetype i = 0; i < path.size(); ++i) {
         const QChar c = path.at(i);
@@ -91,8 +94,10 @@ QString windowsPathRefusal(const QString &path)
     if (separatorAt(0) && separatorAt(1) && n > 2 && (path.at(2) == u'.' || path.at(2) == u'?') && separatorAt(3)) {
         // The device namespace names no file; the verbatim one takes a
         // drive or a share after it.
-        if (path.at(2) == u'.')
+        if (path.at(2) == u'.') {
+            isDevice = true;
             return kNotRegularFile;
+        }
         i = 4;
         if (QStringView(path).mid(4, 3).compare(u"UNC", Qt::CaseInsensitive) == 0 && separatorAt(7)) {
             i = 8;
@@ -129,8 +134,10 @@ QString windowsPathRefusal(const QString &path)
         names.remove(0, 2);
     }
     for (const QStringView name : std::as_const(names)) {
-        if (const QString why = nameRefusal(name); !why.isEmpty())
+        if (const QString why = nameRefusal(name); !why.isEmpty()) {
+            isDevice = &name == &names.constLast() && isDeviceName(name);
             return why;
+        }
     }
     // "folder\", "C:\", "C:", "\\server\share", "..": a folder.
     const QStringView last = names.isEmpty() ? QStringView() : names.constLast();

@@ -22,8 +22,10 @@ namespace kelf {
 // is the device AUX); a name has at most 255 UTF-16 code units. A path in
 // the device namespace ("\\.\") names no file; "\\?\" takes a drive or a
 // share after it, under the same rules. Pure text: asked on every system,
-// used where the system is Windows.
-QString windowsPathRefusal(const QString &path);
+// used where the system is Windows. device, when given, tells whether the
+// path names a device (its last name is one, or it is in the device
+// namespace): a reader finds something there, but no file.
+QString windowsPathRefusal(const QString &path, bool *device = nullptr);
 
 #ifdef Q_OS_WIN
 // The path made absolute as Windows does (against the current folder of its
