@@ -788,8 +788,9 @@ void PageWriterTest::longNamesAreReplaced()
     QFETCH(int, bytes);
 #ifdef Q_OS_WIN
     // NTFS counts UTF-16 code units; beside the test's folder the path is
-    // longer than MAX_PATH.
-    const QString name = QString(bytes - 4, QChar(0x00E4)) + QStringLiteral(".wml");
+    // longer than MAX_PATH. ASCII, since Wine keeps names in its host's file
+    // system, which counts bytes of UTF-8.
+    const QString name = QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".wml");
     QCOMPARE(name.size(), bytes);
 #else
     // Umlauts take two bytes each: the limit is the file system's, in bytes.
