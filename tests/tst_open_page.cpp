@@ -22,10 +22,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -217,6 +223,9 @@ private slots:
     void programAnswersHelpAndVersion_data();
     void programAnswersHelpAndVersion();
     void programWithoutADisplaySaysSo();
+    void programIsAWindowProgram();
+    void programAnswersInTheConsoleItWasStartedFrom_data();
+    void programAnswersInTheConsoleItWasStartedFrom();
     void programWithADisplayThatDoesNotAnswerSaysSo_data();
     void programWithADisplayThatDoesNotAnswerSaysSo();
     void programPassesQtsMessagesOnWhereADisplayAnswers();
@@ -922,8 +931,14 @@ ProgramRun runProgram(const QStringList &arguments, bool display, const QStringL
     if (!run.finished)
         kelf.kill();
     run.status = kelf.exitStatus() == QProcess::NormalExit ? kelf.exitCode() : -1;
+#ifdef Q_OS_WIN
+    // Into a pipe KELF writes UTF-8, not the ANSI code page, which lacks „“.
+    run.out = QString::fromUtf8(kelf.readAllStandardOutput());
+    run.err = QString::fromUtf8(kelf.readAllStandardError());
+#else
     run.out = QString::fromLocal8Bit(kelf.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(kelf.readAllStandardError());
+#endif
     return run;
 }
 
@@ -1033,6 +1048,9 @@ void OpenPageTest::programRefusesAMistakenCommandLine_data()
         QTest::newRow(where + "the first mistake is named") << QStringList{"-x", "a", "b"} << display << unknown.arg("-x");
         QTest::newRow(where + "a Qt option without its value")
             << QStringList{"seite.wml", "-style"} << display << "kelf: der Option „-style“ fehlt ihr Wert";
+        // Windows' argv holds only what the ANSI code page can.
+        QTest::newRow(where + "a name beyond the ANSI code page")
+            << QStringList{"a.wml", "Доклад.wml"} << display << second.arg("Доклад.wml");
         QTest::newRow(where + "a line end in the option")
             << QStringList{"--a\nb"} << display << "kelf: unbekannte Option „--a\\nb“";
     }
@@ -1079,6 +1097,80 @@ void OpenPageTest::programAnswersHelpAndVersion()
     } else {
         QCOMPARE(lines.size(), 2);
     }
+}
+
+// A console program would get a console window of its own beside KELF's
+// when started from Explorer or the Start menu.
+void OpenPageTest::programIsAWindowProgram()
+{
+#ifndef Q_OS_WIN
+    QSKIP("subsystems are Windows'");
+#else
+    QFile program(QStringLiteral(KELF_BINARY));
+    QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.errorString()));
+    const QByteArray head = program.read(4096);
+    QVERIFY(head.startsWith("MZ") && head.size() >= 0x40);
+    const quint32 pe = qFromLittleEndian<quint32>(head.constData() + 0x3C);
+    // The optional header follows the signature (4 bytes) and the file
+    // header (20); its subsystem field is at 68 in PE32 and PE32+ alike.
+    QVERIFY(pe + 24 + 70 <= quint32(head.size()));
+    QCOMPARE(head.mid(pe, 4), QByteArray("PE\0\0", 4));
+    constexpr quint16 windowsGui = 2; // IMAGE_SUBSYSTEM_WINDOWS_GUI; the console's is 3
+    QCOMPARE(qFromLittleEndian<quint16>(head.constData() + pe + 24 + 68), windowsGui);
+#endif
+}
+
+void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("--version") << "--version" << "kelf " KELF_VERSION;
+    QTest::newRow("--help") << "--help" << "Aufruf: kelf [DATEI]";
+    QTest::newRow("a mistake") << "--bogus" << "kelf: unbekannte Option „--bogus“";
+}
+
+// Started from a console without its handles, as from cmd.exe: the
+// window program has no console of its own, attaches to the one it was
+// started from and writes there in UTF-16, so that „“ show whatever the
+// console's code page; its lines begin at the start of a line.
+void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
+{
+#ifndef Q_OS_WIN
+    QSKIP("consoles are Windows'");
+#else
+    QFETCH(QString, argument);
+    QFETCH(QString, firstLine);
+    ::FreeConsole();
+    QVERIFY(::AllocConsole());
+    const auto leave = qScopeGuard([] { ::FreeConsole(); });
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(screen != INVALID_HANDLE_VALUE);
+    const auto closeIt = qScopeGuard([&] { ::CloseHandle(screen); });
+    CONSOLE_SCREEN_BUFFER_INFO buffer {};
+    QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
+    const COORD start = buffer.dwCursorPosition;
+
+    std::wstring command = L"\"" + QDir::toNativeSeparators(QStringLiteral(KELF_BINARY)).toStdWString() + L"\" " +
+                           argument.toStdWString();
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    QVERIFY(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    ::CloseHandle(process.hThread);
+    const auto endIt = qScopeGuard([&] {
+        ::TerminateProcess(process.hProcess, 1);
+        ::CloseHandle(process.hProcess);
+    });
+    QCOMPARE(::WaitForSingleObject(process.hProcess, 30000), DWORD(WAIT_OBJECT_0));
+
+    const int width = buffer.dwSize.X;
+    std::wstring cells(size_t(width) * 3, L' ');
+    DWORD read = 0;
+    QVERIFY(::ReadConsoleOutputCharacterW(screen, cells.data(), DWORD(cells.size()), COORD{0, start.Y}, &read));
+    const QString line = QString::fromStdWString(cells.substr(0, size_t(width))).trimmed();
+    QCOMPARE(line, firstLine);
+#endif
 }
 
 void OpenPageTest::programWithoutADisplaySaysSo()

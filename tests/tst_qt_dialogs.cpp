@@ -442,8 +442,8 @@ void QtDialogsTest::fileDialog()
     wap.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wap));
 
-    // First opening: the folder of the path box's first path (the home; C:\
-    // on Windows), the wildcard name, the single filter.
+    // First opening: the folder of the path box's first path (the home; the
+    // profile folder on Windows), the wildcard name, the single filter.
     DialogSeen first;
     whenModalOpens([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -462,7 +462,7 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(first.title, QStringLiteral("Date zum schreiben öffnen..."));
     QCOMPARE(first.directory, QFileInfo(test::homeIndexPath()).absolutePath());
 #ifdef Q_OS_WIN
-    QCOMPARE(first.directory, QStringLiteral("C:/"));
+    QCOMPARE(first.directory, QDir::fromNativeSeparators(test::PrivateHome::usersHome()));
 #else
     QCOMPARE(first.directory, QDir::homePath());
 #endif

@@ -62,19 +62,17 @@ void writeToConsole(HANDLE console, const QString &text)
 void writeLine(Channel channel, const QString &text)
 {
     const QString line = text + QLatin1Char('\n');
-    HANDLE handle = ::GetStdHandle(channel == Channel::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const HANDLE handle = ::GetStdHandle(channel == Channel::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    // A handle that this process cannot use (none, or the value of a parent
+    // that did not pass it on) is of no type.
+    const DWORD type = handle && handle != INVALID_HANDLE_VALUE ? ::GetFileType(handle) : FILE_TYPE_UNKNOWN;
     DWORD mode = 0;
-    if (handle && handle != INVALID_HANDLE_VALUE) {
-        if (!::GetConsoleMode(handle, &mode)) {
-            writeBytes(handle, line.toUtf8());
-            return;
-        }
-    } else {
-        handle = parentConsole();
-        if (handle == INVALID_HANDLE_VALUE)
-            return;
-    }
-    writeToConsole(handle, line);
+    if (type == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode))
+        writeToConsole(handle, line);
+    else if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR)
+        writeBytes(handle, line.toUtf8()); // a file, a pipe, NUL
+    else if (const HANDLE console = parentConsole(); console != INVALID_HANDLE_VALUE)
+        writeToConsole(console, line);
 }
 
 #else

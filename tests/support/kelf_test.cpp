@@ -106,7 +106,9 @@ Form1 *MainWindow::openHelp()
 QString homeIndexPath()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("C:\\index.wml");
+    // The user's profile folder, where a standard user may write (unlike
+    // C:\), as Windows set it for the program.
+    return QDir::toNativeSeparators(PrivateHome::usersHome() + QStringLiteral("/index.wml"));
 #else
     return QDir::homePath() + QStringLiteral("/index.wml");
 #endif

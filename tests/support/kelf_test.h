@@ -58,7 +58,7 @@ struct MainWindow {
 };
 
 // What the path box starts with: index.wml in the home (the test's own),
-// in full; on Windows C:\index.wml.
+// in full; on Windows in the user's profile folder, with backslashes.
 QString homeIndexPath();
 
 QByteArray readFile(const QString &path);
