@@ -1140,14 +1140,27 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
 #else
     QFETCH(QString, argument);
     QFETCH(QString, firstLine);
-    ::FreeConsole();
-    QVERIFY(::AllocConsole());
-    const auto leave = qScopeGuard([] { ::FreeConsole(); });
+    // The test's own console, or a new one where it has none.
+    const bool own = ::AllocConsole();
+    const auto leave = qScopeGuard([own] {
+        if (own)
+            ::FreeConsole();
+    });
     const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(screen != INVALID_HANDLE_VALUE);
     const auto closeIt = qScopeGuard([&] { ::CloseHandle(screen); });
     CONSOLE_SCREEN_BUFFER_INFO buffer {};
+    if (!::GetConsoleScreenBufferInfo(screen, &buffer)) {
+        // Seen with Wine 8: a console of a program without a terminal
+        // has no screen buffer to read (ERROR_INVALID_HANDLE); started
+        // in a terminal (script -c), the same test reads it.
+        QVERIFY2(::GetLastError() == ERROR_INVALID_HANDLE, qPrintable(QString::number(::GetLastError())));
+        QSKIP("Wine's console without a terminal has no screen buffer to read (run the test in a terminal)");
+    }
+    // On a fresh line, as a shell's prompt leaves it.
+    DWORD written = 0;
+    QVERIFY(::WriteConsoleW(screen, L"\n", 1, &written, nullptr));
     QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
     const COORD start = buffer.dwCursorPosition;
 
