@@ -1148,14 +1148,19 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
     });
     const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
-    QVERIFY(screen != INVALID_HANDLE_VALUE);
-    const auto closeIt = qScopeGuard([&] { ::CloseHandle(screen); });
+    const auto closeIt = qScopeGuard([&] {
+        if (screen != INVALID_HANDLE_VALUE)
+            ::CloseHandle(screen);
+    });
     CONSOLE_SCREEN_BUFFER_INFO buffer {};
-    if (!::GetConsoleScreenBufferInfo(screen, &buffer)) {
-        // Seen with Wine 8: a console of a program without a terminal
-        // has no screen buffer to read (ERROR_INVALID_HANDLE); started
-        // in a terminal (script -c), the same test reads it.
-        QVERIFY2(::GetLastError() == ERROR_INVALID_HANDLE, qPrintable(QString::number(::GetLastError())));
+    if (screen == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(screen, &buffer)) {
+        // Seen with Wine 8: a program started without a terminal gets a
+        // console without a screen buffer to open or read
+        // (ERROR_INVALID_HANDLE); started in a terminal (script -c), the
+        // same test reads it. Windows always has one.
+        const DWORD error = ::GetLastError();
+        const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+        QVERIFY2(wine, qPrintable(QStringLiteral("no console to read, error %1").arg(error)));
         QSKIP("Wine's console without a terminal has no screen buffer to read (run the test in a terminal)");
     }
     // On a fresh line, as a shell's prompt leaves it.
@@ -1343,6 +1348,11 @@ void OpenPageTest::programGoesOnWhenQtSpeaksAfterStartUp()
         env.remove(QString::fromLatin1(variable));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+#ifdef Q_OS_WIN
+    // A window program without a console gives Qt's messages to the
+    // debugger, as Windows programs do; asked, Qt gives them to stderr.
+    env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+#endif
     kelf.setProcessEnvironment(env);
     kelf.setReadChannel(QProcess::StandardError);
     kelf.start(QStringLiteral(KELF_BINARY), QStringList{});

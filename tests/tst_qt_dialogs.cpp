@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: The KELF developers
+#include "files/windows_names.h"
 #include "support/kelf_test.h"
 
 #include <QAbstractButton>
@@ -336,7 +337,11 @@ void QtDialogsTest::hostileTextsStayPlain()
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const QString path = dir.filePath(fileName);
-    test::writeFile(path, bytes);
+#ifdef Q_OS_WIN
+    // No file on Windows can have the heading's name; its refusal shows it.
+    if (windowsPathRefusal(path).isEmpty())
+#endif
+        test::writeFile(path, bytes);
 
     QtDialogs dialogs{kApplicationTitle};
     Wap wap(dialogs);
