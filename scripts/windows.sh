@@ -176,13 +176,29 @@ cmake --build "$build" --parallel "$jobs"
 echo "windows.sh: KELF built in $((SECONDS - t)) s: $build/src/kelf.exe"
 [ "${1:-}" != build ] || exit 0
 
-# The window tests on an X server of their own, through Wine's X driver.
-# One wineserver for the whole run, so that not every test starts one.
+# The window tests on an X server of their own, through Wine's X driver
+# (Xvfb picks a free display itself: other suites may run beside this one).
+# One wineserver for the whole run, started and used once before the
+# tests: the first program of a new Wine session at times never ends
+# after its last line (seen with tst_page_document, twice), a later one
+# does.
+folder=$(mktemp -d)
+xvfb=
+stop() {
+  "$wineserver" -k 2>/dev/null || true
+  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$folder"
+}
+trap stop EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
+[ -s "$folder/display" ] || { echo "Xvfb did not start:" >&2; cat "$folder/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$folder/display")
 "$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+timeout 120 "$wine" cmd /c ver >/dev/null || echo "windows.sh: Wine's first program did not end within 120 s" >&2
 t=$SECONDS
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@" || status=$?
 echo "windows.sh: tests under Wine in $((SECONDS - t)) s, status $status"
 exit $status
