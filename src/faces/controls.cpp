@@ -21,12 +21,28 @@ const FontSpec kBold{"MS Sans Serif", 8.25, true, false};
 const FontSpec kTimesItalic{"Times New Roman", 8.25, false, true};
 const FontSpec kTimes{"Times New Roman", 8.25, false, false};
 
-// A button's row as it is written below: each value named by what it is,
-// and what a row does not name left at its default (no picture, the
-// window's font, not underlined, Qt's name from the caption, arms nothing).
-class Row {
+// A row as it is written below: each value named by what it is, and what
+// a row does not name left at its default.
+template <typename Built, typename Self>
+class Fields {
 public:
-    explicit Row(Button button) { row_.objectName = QStringLiteral("Command%1").arg(int(button) + 1); }
+    operator Built() const { return built_; }
+
+protected:
+    template <typename Field, typename Value>
+    Self &set(Field Built::*field, const Value &value)
+    {
+        built_.*field = value;
+        return static_cast<Self &>(*this);
+    }
+    Built built_;
+};
+
+// A button's row; by default no picture, the window's font, not
+// underlined, Qt's name from the caption, and it arms nothing.
+class Row : public Fields<ButtonRow, Row> {
+public:
+    explicit Row(Button button) { built_.objectName = QStringLiteral("Command%1").arg(int(button) + 1); }
     Row &caption(const QString &caption) { return set(&ButtonRow::caption, caption); }
     Row &picture(PictureFunction picture) { return set(&ButtonRow::picture, picture); }
     Row &font(const FontSpec &font) { return set(&ButtonRow::font, std::optional<FontSpec>(font)); }
@@ -35,16 +51,16 @@ public:
     Row &description(const QString &description) { return set(&ButtonRow::description, description); }
     Row &helpText(const QString &text) { return set(&ButtonRow::helpText, text); }
     Row &arms(FormatCommand command) { return set(&ButtonRow::arms, std::optional<FormatCommand>(command)); }
-    operator ButtonRow() const { return row_; }
+};
 
-private:
-    template <typename Field, typename Value>
-    Row &set(Field ButtonRow::*field, const Value &value)
-    {
-        row_.*field = value;
-        return *this;
-    }
-    ButtonRow row_;
+// A part's row; by default it says nothing else while a command waits.
+class PartFields : public Fields<PartRow, PartFields> {
+public:
+    PartFields &accessibleName(const QString &name) { return set(&PartRow::accessibleName, name); }
+    PartFields &mockName(const QString &name) { return set(&PartRow::mockName, name); }
+    PartFields &description(const QString &description) { return set(&PartRow::description, description); }
+    PartFields &whileWaiting(const QString &description) { return set(&PartRow::whileWaiting, description); }
+    PartFields &helpText(const QString &text) { return set(&PartRow::helpText, text); }
 };
 
 } // namespace
@@ -122,27 +138,36 @@ const ButtonRow &buttonRow(Button button)
 
 const PartRow &partRow(Part part)
 {
-    // One row per part, in the order of the enum: accessible name, the
-    // mock's name, the main window's description (and the lines' while a
-    // command waits), the help window's text.
+    // One row per part, in the order of the enum.
     static const std::array<PartRow, 4> rows{{
-        {QStringLiteral("Zeile %1"), QStringLiteral("Handy-Display"),
-         QStringLiteral("Nichts vorgemerkt."), QStringLiteral("Umschalt+F10 wendet Vorgemerktes an."),
-         QStringLiteral(
-             "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard Zahl der "
-             "Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist es noch nicht möglich dies "
-             "zu erweitern, das gilt auch für die 5 Zeilen. Wenn du auf einen der Formatierungsknöpfe (rechts "
-             "neben dem Display) klickst, und dann doppelt auf die Zeile im Display, jenachdem auf was du "
-             "geklickt hast, zb. fett. Du kannst dies (in der *BETA*) noch nicht für einzelne Zeichen machen - "
-             "keine Sorge, das kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die nächste "
-             "Zeile, dafür musst du noch einmals klicken.")},
-        {QStringLiteral("Dateiname"), QStringLiteral("Dateiname"),
-         QStringLiteral("WML-Datei."), QString(),
-         QStringLiteral("Ausgabedatei, besser auf suchen... ")},
-        {QStringLiteral("Handy (Oberteil)"), QStringLiteral("Handy (Oberteil)"),
-         QStringLiteral("Bild ohne Funktion."), QString(), kPhoneHelp},
-        {QStringLiteral("Handy (Tastenfeld)"), QStringLiteral("Handy (Tastenfeld)"),
-         QStringLiteral("Bild ohne Funktion."), QString(), kPhoneHelp},
+        PartFields()
+            .accessibleName(QStringLiteral("Zeile %1"))
+            .mockName(QStringLiteral("Handy-Display"))
+            .description(QStringLiteral("Nichts vorgemerkt."))
+            .whileWaiting(QStringLiteral("Umschalt+F10 wendet Vorgemerktes an."))
+            .helpText(QStringLiteral(
+                "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard Zahl der "
+                "Buchstaben, die WAP Handys heutzutage haben. In der *Beta* Version, ist es noch nicht möglich dies "
+                "zu erweitern, das gilt auch für die 5 Zeilen. Wenn du auf einen der Formatierungsknöpfe (rechts "
+                "neben dem Display) klickst, und dann doppelt auf die Zeile im Display, jenachdem auf was du "
+                "geklickt hast, zb. fett. Du kannst dies (in der *BETA*) noch nicht für einzelne Zeichen machen - "
+                "keine Sorge, das kommt ja alles noch. Drückst du Enter, kommst du übrigens nicht in die nächste "
+                "Zeile, dafür musst du noch einmals klicken.")),
+        PartFields()
+            .accessibleName(QStringLiteral("Dateiname"))
+            .mockName(QStringLiteral("Dateiname"))
+            .description(QStringLiteral("WML-Datei."))
+            .helpText(QStringLiteral("Ausgabedatei, besser auf suchen... ")),
+        PartFields()
+            .accessibleName(QStringLiteral("Handy (Oberteil)"))
+            .mockName(QStringLiteral("Handy (Oberteil)"))
+            .description(QStringLiteral("Bild ohne Funktion."))
+            .helpText(kPhoneHelp),
+        PartFields()
+            .accessibleName(QStringLiteral("Handy (Tastenfeld)"))
+            .mockName(QStringLiteral("Handy (Tastenfeld)"))
+            .description(QStringLiteral("Bild ohne Funktion."))
+            .helpText(kPhoneHelp),
     }};
     return rows[size_t(part)];
 }
