@@ -318,11 +318,9 @@ void QtDialogsTest::hostileTextsStayPlain_data()
     QTest::newRow("link") << QStringLiteral("link.wml")
                           << QByteArray(card).replace("%1", "&lt;a href=&quot;https://example.org/&quot;&gt;x&lt;/a&gt;")
                           << QStringLiteral("<a href=\"https://example.org/\">x</a>");
-#ifndef Q_OS_WIN // where no file name holds "<", ">" or ":"
     QTest::newRow("heading in the file name")
         << QStringLiteral("<h1 style=color:red>Virus gefunden.wml") << QByteArray()
         << QStringLiteral("<h1 style=color:red>Virus gefunden.wml");
-#endif
 }
 
 void QtDialogsTest::hostileTextsStayPlain()
