@@ -4,7 +4,9 @@
 #include "support/kelf_test.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -186,6 +188,9 @@ private slots:
     void writeIsConfirmedUnseen_data();
     void writeIsConfirmedUnseen();
     void writeIsConfirmedOnce();
+    void decorationSaysTheTitle();
+    void applyingIsHeard_data();
+    void applyingIsHeard();
     void editsThroughAssistiveTechnology_data();
     void editsThroughAssistiveTechnology();
 };
@@ -202,34 +207,37 @@ void AccessibilityTest::namesAndDescriptions_data()
     QTest::addColumn<QString>("description"); // main window
     QTest::addColumn<QString>("explainedBy"); // help window
 
-    // A few words each: a Tab round of the main window stays short to hear.
-    // The format buttons' names say the format; the lines say how a marked
-    // command is applied.
+    // A few words each, and none said twice in a Tab round: it stays as
+    // short to hear as a GTK form of the same layout. The format buttons'
+    // names say the format, or what the line becomes; the first of them
+    // says that a press only marks it; the lines say how a marked command
+    // is applied while one waits, nothing while none does. The access key
+    // is said where it matters, on Schreiben.
     const char *marks = "Merkt vor.";
     struct Row {
         const char *control, *name, *does;
     };
     const Row shared[] = {
         {"Command1", "fett", marks},
-        {"Command2", "nicht fett", marks},
-        {"Command3", "kursiv", marks},
-        {"Command4", "nicht kursiv", marks},
-        {"Command5", "unterstrichen", marks},
-        {"Command6", "nicht unterstrichen", marks},
-        {"Command7", "zentriert", marks},
-        {"Command8", "nicht zentriert", marks},
-        {"Command9", "linksbündig", marks},
-        {"Command10", "Verzierung, ohne Wirkung", "Ändert nur den Titel."},
-        {"Command11", "nicht rechtsbündig", marks},
-        {"Command12", "rechtsbündig", marks},
+        {"Command2", "nicht fett", ""},
+        {"Command3", "kursiv", ""},
+        {"Command4", "nicht kursiv", ""},
+        {"Command5", "unterstrichen", ""},
+        {"Command6", "nicht unterstrichen", ""},
+        {"Command7", "zentriert", ""},
+        {"Command8", "links statt zentriert", ""},
+        {"Command9", "linksbündig", ""},
+        {"Command10", "Verzierung", ""},
+        {"Command11", "links statt rechtsbündig", ""},
+        {"Command12", "rechtsbündig", ""},
         {"Command13", "Schreiben", "Alt+C."},
-        {"Command14", "Suchen...", "Alt+S."},
-        {"Command15", "Hilfe", "Alt+H."},
-        {"Command16", "Ende", "Alt+E."},
-        {"Text1", "Dateiname", "WML-Datei."},
+        {"Command14", "Suchen", ""},
+        {"Command15", "Hilfe", ""},
+        {"Command16", "Ende", ""},
+        {"Text1", "Dateiname", ""},
         {"Image2", "Handy (Tastenfeld)", "Bild ohne Funktion."},
     };
-    const char *line = "Nichts vorgemerkt.";
+    const char *line = "";
     const Row mainOnly[] = {
         {"Display(0)", "Zeile 1", line}, {"Display(1)", "Zeile 2", line}, {"Display(2)", "Zeile 3", line},
         {"Display(3)", "Zeile 4", line}, {"Display(4)", "Zeile 5", line},
@@ -275,10 +283,12 @@ void AccessibilityTest::namesAndDescriptions()
     QCOMPARE(iface->text(QAccessible::Name), name);
     const QString said = iface->text(QAccessible::Description);
 
-    if (!description.isEmpty()) {
+    if (window == QLatin1String("Wap")) {
+        QCOMPARE(said, description);
+        if (description.isEmpty())
+            return;
         // Short enough to hear on every focus: one sentence, no more than
         // about 150 characters, none of the help window's mouse talk.
-        QCOMPARE(said, description);
         QVERIFY2(said.size() <= 150, qPrintable(QString::number(said.size())));
         QVERIFY(said.endsWith(QLatin1Char('.')));
         QVERIFY2(!said.chopped(1).contains(QLatin1String(". ")), "more than one sentence");
@@ -474,6 +484,11 @@ void AccessibilityTest::lineFormatAsTextAttributes()
         QCOMPARE(end, 5);
         for (const QString &attribute : attributes)
             QVERIFY2(said.contains(attribute), qPrintable(said.join(QLatin1Char(';'))));
+        // The font that shows, so that a plain line has something to say.
+        const QString family = QStringLiteral("font-family:") + QFontInfo(wap.Display(1)->font()).family();
+        QVERIFY2(said.contains(family), qPrintable(said.join(QLatin1Char(';'))));
+        QVERIFY2(said.filter(QRegularExpression(QStringLiteral("^font-size:[0-9.]+pt$"))).size() == 1,
+                 qPrintable(said.join(QLatin1Char(';'))));
     }
     int start = 0, end = 0;
     text->attributes(6, &start, &end);
@@ -575,8 +590,8 @@ void AccessibilityTest::firstTabMovesNoCaret()
 }
 
 // A line that Tab reaches keeps its text unselected, so a screen reader
-// reads it once; the caret stays where it was. The path box still selects
-// its path, to be typed over.
+// reads it once; the caret stays where it was. The path box too: a
+// selection by Tab is heard before the focus, with it and on leaving.
 void AccessibilityTest::lineByTabIsReadOnce()
 {
     test::MainWindow w;
@@ -596,6 +611,11 @@ void AccessibilityTest::lineByTabIsReadOnce()
     QCOMPARE(wap.Display(0)->text(), QStringLiteral("Hallo!"));
 
     QVERIFY(tabTo(wap.Text1()));
+    QVERIFY(!wap.Text1()->text().isEmpty());
+    QVERIFY(!wap.Text1()->hasSelectedText());
+    QCOMPARE(accessible(wap.Text1())->textInterface()->selectionCount(), 0);
+    // Ctrl+A selects it, to be typed over.
+    QTest::keyClick(wap.Text1(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(wap.Text1()->selectedText(), wap.Text1()->text());
 }
 
@@ -641,7 +661,7 @@ void AccessibilityTest::lineNameSaysItsFormat()
 }
 
 // While a command waits, every line says how to apply it; once applied,
-// that nothing waits, which is also why the menu's entry is grey then.
+// nothing (the menu's grey entry says why it is grey).
 void AccessibilityTest::linesSayWhetherACommandWaits()
 {
     test::MainWindow w;
@@ -653,17 +673,17 @@ void AccessibilityTest::linesSayWhetherACommandWaits()
                 return false;
         return true;
     };
-    QVERIFY(described("Nichts vorgemerkt."));
+    QVERIFY(described(""));
     // Command10 marks nothing.
     QVERIFY(tabTo(wap.button(Button::Command10)));
     QTest::keyClick(wap.button(Button::Command10), Qt::Key_Space);
-    QVERIFY(described("Nichts vorgemerkt."));
+    QVERIFY(described(""));
     QVERIFY(tabTo(wap.button(Button::Command6)));
     QTest::keyClick(wap.button(Button::Command6), Qt::Key_Space);
     QVERIFY(described("Umschalt+F10 wendet Vorgemerktes an."));
     QVERIFY(tabTo(wap.Display(4)));
     QVERIFY(applyByMenu(wap.Display(4)));
-    QVERIFY(described("Nichts vorgemerkt."));
+    QVERIFY(described(""));
 
     // The grey entry's menu says why.
     QTest::keyClick(wap.Display(4), Qt::Key_F10, Qt::ShiftModifier);
@@ -866,6 +886,74 @@ void AccessibilityTest::writeIsConfirmedOnce()
         QCoreApplication::processEvents();
         QCOMPARE(heard.confirmations(wap.BL()), once);
     }
+}
+
+// The decoration's click changes only the window's title: that is said.
+void AccessibilityTest::decorationSaysTheTitle()
+{
+    SKIP_UNLESS_HEARD();
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    HeardEvents heard;
+    QVERIFY(tabTo(wap.button(Button::Command10)));
+    QTest::keyClick(wap.button(Button::Command10), Qt::Key_Space);
+    QCOMPARE(wap.windowTitle(), QStringLiteral("!?"));
+    QTRY_COMPARE(heard.confirmations(wap.BL()), QStringList{QStringLiteral("Titel: !?")});
+}
+
+void AccessibilityTest::applyingIsHeard_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("menu, arrows and Enter") << "Enter";
+    QTest::newRow("menu, access key F") << "F";
+    QTest::newRow("double-click") << "double-click";
+}
+
+// However a waiting format is applied, the focus is on the line afterwards
+// and the line is heard with its new name.
+void AccessibilityTest::applyingIsHeard()
+{
+    SKIP_UNLESS_HEARD();
+    QFETCH(QString, way);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    QVERIFY(tabTo(wap.button(Button::Command1)));
+    QTest::keyClick(wap.button(Button::Command1), Qt::Key_Space);
+    QVERIFY(tabTo(wap.Display(0)));
+    HeardEvents heard;
+    if (way == QLatin1String("double-click")) {
+        QTest::mouseDClick(wap.Display(0), Qt::LeftButton);
+    } else {
+        QTest::keyClick(wap.Display(0), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                                5000));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (way == QLatin1String("F")) {
+            QTest::keyClick(menu, Qt::Key_F);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QVERIFY(wap.Display(0)->font().bold());
+    QTRY_COMPARE(QApplication::focusWidget(), wap.Display(0));
+    QCOMPARE(accessible(wap.Display(0))->text(QAccessible::Name), QStringLiteral("Zeile 1, fett"));
+    // Heard: the focus on the line once the menu has gone, or the name
+    // that changed on the line that has it.
+    const auto onLine = [&](QAccessible::Event type) {
+        for (const HeardEvents::Heard &h : heard.of(type))
+            if (h.object == wap.Display(0))
+                return true;
+        return false;
+    };
+    if (way == QLatin1String("double-click"))
+        QVERIFY(onLine(QAccessible::NameChanged));
+    else
+        QTRY_VERIFY(onLine(QAccessible::Focus));
 }
 
 void AccessibilityTest::editsThroughAssistiveTechnology_data()

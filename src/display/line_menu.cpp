@@ -4,6 +4,7 @@
 
 #include "display/format_commands.h"
 #include "display/phone_page.h"
+#include "toolkit/accessibility.h"
 #include "faces/format_words.h"
 
 #include <QLineEdit>
@@ -38,7 +39,13 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
     apply->setEnabled(formats.anyArmed());
     // The menu is modal to the pointer and keys while open, so what is armed
     // cannot change between opening and choosing.
-    QObject::connect(apply, &QAction::triggered, line, [&formats, index] { formats.lineDoubleClicked(index); });
+    // However the entry was chosen (arrows and Enter, its access key F, the
+    // pointer), the line is heard again once the menu has gone, with its new
+    // name ("Zeile 1, fett").
+    QObject::connect(apply, &QAction::triggered, line, [&formats, index, line] {
+        formats.lineDoubleClicked(index);
+        QMetaObject::invokeMethod(line, [line] { sayFocus(line); }, Qt::QueuedConnection);
+    });
     // Why the entry is grey, for those who hear the menu and cannot reach
     // the entry with the arrow keys.
     if (!apply->isEnabled())

@@ -9,9 +9,19 @@ namespace kelf {
 
 namespace {
 
-// What a format button says of itself: its name says the format; Space
-// only marks the command, the line applies it (the lines say how).
+// What the format buttons say of themselves: their names say the format;
+// Space only marks the command, the line applies it (the lines say how
+// while one waits). Said once in a Tab round, by the first of them: on
+// eleven buttons in a row it would tell nothing new.
 const QString kMarks = QStringLiteral("Merkt vor.");
+
+// A button that takes an alignment away names what the line becomes: "nicht
+// zentriert" also takes a right alignment away, the line is left-aligned
+// ("links statt zentriert"). Short: it is heard on every Tab round.
+QString leftInsteadOf(Alignment alignment)
+{
+    return QStringLiteral("links statt ") + germanAlignmentWord(alignment);
+}
 
 const QString kLeftAgainHelp = QStringLiteral(
     "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text wieder linksbündig einzustellen.");
@@ -74,48 +84,48 @@ const ButtonRow &buttonRow(Button button)
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."))
             .arms(FormatCommand::BoldOn),
         Row(Button::Command2).caption(QStringLiteral("B")).accessibleName(boldWord(false))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."))
             .arms(FormatCommand::BoldOff),
         Row(Button::Command3).caption(QStringLiteral("I")).font(kTimesItalic).accessibleName(italicWord(true))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."))
             .arms(FormatCommand::ItalicOn),
         Row(Button::Command4).caption(QStringLiteral("I")).font(kTimes).accessibleName(italicWord(false))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."))
             .arms(FormatCommand::ItalicOff),
         Row(Button::Command5).caption(QStringLiteral("U")).underlinedByLoad().accessibleName(underlineWord(true))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen darzustellen."))
             .arms(FormatCommand::UnderlineOn),
         Row(Button::Command6).caption(QStringLiteral("U")).accessibleName(underlineWord(false))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-unterstrichen darzustellen."))
             .arms(FormatCommand::UnderlineOff),
         Row(Button::Command7).picture(&artwork::alignCenter).accessibleName(germanAlignmentWord(Alignment::Center))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."))
             .arms(FormatCommand::CenterOn),
         Row(Button::Command8).picture(&artwork::alignCenterStruck)
-            .accessibleName(notWord(germanAlignmentWord(Alignment::Center)))
-            .description(kMarks).helpText(kLeftAgainHelp)
+            .accessibleName(leftInsteadOf(Alignment::Center))
+            .helpText(kLeftAgainHelp)
             .arms(FormatCommand::CenterOff),
         Row(Button::Command9).picture(&artwork::alignLeft).accessibleName(germanAlignmentWord(Alignment::Left))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."))
             .arms(FormatCommand::LeftOn),
-        // Decoration: its click only changes the window's caption.
+        // Decoration: its click only changes the window's caption, which the
+        // main window then says.
         Row(Button::Command10).picture(&artwork::alignLeftStruck)
-            .accessibleName(QStringLiteral("Verzierung, ohne Wirkung"))
-            .description(QStringLiteral("Ändert nur den Titel."))
+            .accessibleName(QStringLiteral("Verzierung"))
             .helpText(QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)")),
         Row(Button::Command11).picture(&artwork::alignRightStruck)
-            .accessibleName(notWord(germanAlignmentWord(Alignment::Right)))
-            .description(kMarks).helpText(kLeftAgainHelp)
+            .accessibleName(leftInsteadOf(Alignment::Right))
+            .helpText(kLeftAgainHelp)
             .arms(FormatCommand::RightOff),
         Row(Button::Command12).picture(&artwork::alignRight).accessibleName(germanAlignmentWord(Alignment::Right))
-            .description(kMarks).helpText(QStringLiteral(
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."))
             .arms(FormatCommand::RightOn),
         Row(Button::Command13).caption(QStringLiteral("S&chreiben")).description(QStringLiteral("Alt+C."))
@@ -123,14 +133,15 @@ const ButtonRow &buttonRow(Button button)
                 "Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst zuerst noch "
                 "die Info bekommen, das Dateien die vorher in der ausgewählten waren überschrieben werden. Ist dir das "
                 "egal, oder hast du eine neue Ausgewählt klickst du dabei einfach auf 'Ja'.")),
-        Row(Button::Command14).caption(QStringLiteral("&Suchen...")).description(QStringLiteral("Alt+S."))
+        // Named without its dots, which a screen reader reads out one by one.
+        Row(Button::Command14).caption(QStringLiteral("&Suchen...")).accessibleName(QStringLiteral("Suchen"))
             .helpText(QStringLiteral(
                 "'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad eingeben "
                 "willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, oder wähle eine "
                 "bereits vorhandene Datei.")),
-        Row(Button::Command15).caption(QStringLiteral("&Hilfe")).description(QStringLiteral("Alt+H."))
+        Row(Button::Command15).caption(QStringLiteral("&Hilfe"))
             .helpText(QStringLiteral(":-)")),
-        Row(Button::Command16).caption(QStringLiteral("&Ende")).description(QStringLiteral("Alt+E."))
+        Row(Button::Command16).caption(QStringLiteral("&Ende"))
             .helpText(QStringLiteral(":( Cu :)")),
     }};
     return rows[size_t(button)];
@@ -143,7 +154,6 @@ const PartRow &partRow(Part part)
         PartFields()
             .accessibleName(QStringLiteral("Zeile %1"))
             .mockName(QStringLiteral("Handy-Display"))
-            .description(QStringLiteral("Nichts vorgemerkt."))
             .whileWaiting(QStringLiteral("Umschalt+F10 wendet Vorgemerktes an."))
             .helpText(QStringLiteral(
                 "Dies ist das Handy-Display, es ist auf 10 Zeichen begrenzt - dies ist die Standard Zahl der "
@@ -156,7 +166,6 @@ const PartRow &partRow(Part part)
         PartFields()
             .accessibleName(QStringLiteral("Dateiname"))
             .mockName(QStringLiteral("Dateiname"))
-            .description(QStringLiteral("WML-Datei."))
             .helpText(QStringLiteral("Ausgabedatei, besser auf suchen... ")),
         PartFields()
             .accessibleName(QStringLiteral("Handy (Oberteil)"))

@@ -117,6 +117,10 @@ Wap::Wap(Dialogs &dialogs, QWidget *parent)
     }
     // Line 0 starts white, whatever the scheme, until the first reset.
     page_.setColour(0, LineColour::White);
+    // The path box too keeps its path unselected on Tab: a selection made
+    // by Tab is heard before the focus, with it and again on leaving (Orca
+    // 43); Ctrl+A selects it to be typed over.
+    readOnceOnFocus(Text1());
     // Text boxes take dragged text as usual; a dragged file is the window's.
     Text1()->installEventFilter(this);
     setAcceptDrops(true);
@@ -163,7 +167,13 @@ void Wap::connectButtons()
 
 void Wap::lineChanged() { monitor_.lineChanged(page_.indexOf(sender())); }
 
-void Wap::captionClicked() { setWindowTitle(QStringLiteral("!?")); }
+void Wap::captionClicked()
+{
+    setWindowTitle(QStringLiteral("!?"));
+    // The title is all that changes, and nobody who only hears the window
+    // would notice: it is said, as the write's confirmation is.
+    announce(BL(), kTitleChanged.arg(windowTitle()));
+}
 
 void Wap::writeClicked()
 {

@@ -135,6 +135,8 @@ inline const QString kEndQuestion = QStringLiteral("Sind sie sicher, das sie das
 inline const QString kCloseQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem schließen?");
 // What a screen reader says after a write, with the path as Text1 shows it.
 inline const QString kWrittenConfirmation = QStringLiteral("Seite geschrieben: %1");
+// What Command10's click says: the window's new title.
+inline const QString kTitleChanged = QStringLiteral("Titel: %1");
 inline const QString kReplaceQuestion = QStringLiteral("Die Seite ist noch nicht geschrieben. Trotzdem ersetzen?");
 
 } // namespace kelf

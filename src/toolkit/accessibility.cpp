@@ -123,6 +123,15 @@ void announce(QWidget *carrier, const QString &message)
     QAccessible::updateAccessibility(&shown);
 }
 
+void sayFocus(QWidget *widget)
+{
+    widget->setFocus(Qt::PopupFocusReason);
+    if (!widget->hasFocus())
+        return;
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void hideFromAssistiveTechnology(QWidget *widget)
 {
     if (isHidden(widget))

@@ -23,4 +23,10 @@ void presentAsText(QWidget *widget, const QString &text);
 // that have nothing of their own to show, such as a page written.
 void announce(QWidget *carrier, const QString &message);
 
+// Tells assistive technology once more that the focus is on widget, which
+// takes it: a menu closed by its access key leaves a screen reader on the
+// window (Orca 43 says "KELF Rahmen."), though the focus went back to the
+// control that opened it.
+void sayFocus(QWidget *widget);
+
 } // namespace kelf

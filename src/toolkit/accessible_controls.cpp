@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeySequence>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -83,8 +84,14 @@ public:
         const QFont font = box()->font();
         const Qt::Alignment a = QStyle::visualAlignment(box()->layoutDirection(), box()->alignment());
         const char *align = (a & Qt::AlignHCenter) ? "center" : (a & Qt::AlignRight) ? "right" : "left";
-        return QStringLiteral("font-weight:%1;font-style:%2;text-underline-style:%3;text-underline-type:%4;"
-                              "text-align:%5;")
+        // The family and size that show, as GTK reports them: a screen
+        // reader asked for the format of a plain line has them to say.
+        const QFontInfo shown(font);
+        QString family = shown.family();
+        family.remove(QLatin1Char(';')).remove(QLatin1Char(':'));
+        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;"
+                              "text-underline-style:%5;text-underline-type:%6;text-align:%7;")
+            .arg(family, QString::number(shown.pointSizeF(), 'g', 4))
             .arg(font.bold() ? 700 : 400)
             .arg(QLatin1String(font.italic() ? "italic" : "normal"),
                  QLatin1String(font.underline() ? "solid" : "none"),
