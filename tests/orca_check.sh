@@ -30,9 +30,10 @@ need xdotool xdotool
 
 # Everything below runs on a session bus of its own, which ends with it.
 # Now and then Orca falls silent (Qt hands it every key and waits on its
-# answer over D-Bus; another Orca started with --replace ends every other
-# one of the user); a check that fails is run once more, and fails only if
-# it fails again. A fault of KELF's fails both times.
+# answer over D-Bus): a step after which Orca said nothing at all ends the
+# session with 3, and the check runs once more in a new session. A step
+# that heard Orca say the wrong thing fails at once. Each step has its own
+# deadline, so that a check stays bounded on a busy machine.
 if [ -z "${KELF_ORCA_SESSION:-}" ]; then
   export KELF_ORCA_SESSION=1
   # The session bus starts services with its own environment: dconf among
@@ -46,11 +47,12 @@ if [ -z "${KELF_ORCA_SESSION:-}" ]; then
   mkdir -p "$XDG_CONFIG_HOME/dconf" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
   rc=0
   dbus-run-session -- "$0" "$@" || rc=$?
-  if [ "$rc" -eq 1 ] && [ -z "$keys_file" ]; then
-    echo "-- once more, in a new session:"
+  if [ "$rc" -eq 3 ] && [ -z "$keys_file" ]; then
+    echo "-- Orca fell silent; once more, in a new session:"
     rc=0
     dbus-run-session -- "$0" "$@" || rc=$?
   fi
+  [ "$rc" -eq 3 ] && rc=1
   # Orca's settings went to the bus's dconf folder, where dconf keeps them.
   if [ "$rc" -eq 0 ] && [ -x /usr/libexec/dconf-service ] && [ ! -s "$XDG_CONFIG_HOME/dconf/user" ]; then
     echo "FAIL: Orca's settings are not in the check's own dconf folder"
@@ -76,10 +78,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Orca speaks German where the system has the German locale, else English;
-# the checks below take either.
+# Orca speaks German, the program's language, as its users hear it: where
+# the system lacks the German locale it is built into a folder of the
+# check's own (localedef, from libc-bin's locale sources); where that
+# cannot be, Orca speaks English under C.UTF-8, and the checks below take
+# either.
 lang=C.UTF-8
-locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && lang=de_DE.UTF-8
+mkdir -p "$t/locales"
+if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  lang=de_DE.UTF-8
+elif localedef -i de_DE -f UTF-8 "$t/locales/de_DE.UTF-8" >/dev/null 2>&1 || [ -d "$t/locales/de_DE.UTF-8" ]; then
+  export LOCPATH=$t/locales
+  lang=de_DE.UTF-8
+fi
 
 mkdir -p "$t/home/.config/speech-dispatcher/modules" "$t/run" "$t/orca"
 chmod 700 "$t/run"
@@ -152,47 +163,52 @@ for line in sys.stdin.buffer:
     sys.stdout.write(text)'
 }
 heard() { tail -n +$((mark + 1)) "$spoken" | as_utf8; }
-# Waits until what was heard since the last key matches; fails with what was
-# heard instead.
+# Orca's echo of the keys themselves, left out where speech is counted.
+echoes='^(Tab|tab|Umschalt\+Tab|Shift\+Tab|Umschalt links|Shift|Steuerung links|Control|Alt links|Alt|Enter|Return|Leerzeichen|space|Escape|F10|f|Menü|Menu) ?$'
+said() { heard | grep -v -E -- "$echoes" || true; }
+# What went wrong, with what was heard and the logs' last lines; 3 where
+# Orca said nothing at all since the key (it fell silent), else 1.
+fail() {
+  echo "FAIL: $1; Orca said:"
+  heard | sed 's/^/  | /'
+  for log in "$t/orca.log" "$t/kelf.log" "$t"/home/.cache/speech-dispatcher/log/*.log; do
+    [ -s "$log" ] && { echo "${log#"$t"/}, last lines:"; tail -n 5 "$log" | sed 's/^/  | /'; }
+  done
+  [ -n "$(said)" ] && exit 1
+  exit 3
+}
+# Waits, up to its own deadline, until what was heard since the last key
+# matches; fails with what was heard instead. What the key brought is
+# judged alone: no other key is pressed to make Orca say it.
 expect() {
-  local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-20}))
+  local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-10}))
   until heard | grep -Eqi -- "$pattern"; do
-    if [ $SECONDS -ge $deadline ]; then
-      echo "FAIL: $what: Orca did not say /$pattern/; it said:"
-      heard | sed 's/^/  | /'
-      for log in "$t/orca.log" "$t/kelf.log" "$t"/home/.cache/speech-dispatcher/log/*.log; do
-        [ -s "$log" ] && { echo "${log#"$t"/}, last lines:"; tail -n 5 "$log" | sed 's/^/  | /'; }
-      done
-      exit 1
-    fi
-    sleep 0.2
+    [ $SECONDS -lt $deadline ] || fail "$what: Orca did not say /$pattern/"
+    sleep 0.1
   done
-  echo "ok: $what"
+  echo "ok: [$SECONDS s] $what"
 }
-# After a focus move: Orca, busy with what the move said first (the text it
-# selected), now and then leaves out the focus itself; a user then asks it
-# where the focus is (KP_Enter), and so does this check.
-expect_focus() {
-  local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-8}))
-  until heard | grep -Eqi -- "$pattern"; do
-    if [ $SECONDS -ge $deadline ]; then
-      press KP_Enter
-      expect "$pattern" "$what (asked where the focus is)"
-      return
-    fi
-    sleep 0.2
-  done
-  echo "ok: $what"
+# Fails if what was heard since the last key, once Orca is quiet, matches.
+refuse() {
+  local pattern=$1 what=$2
+  quiet
+  if heard | grep -Eqi -- "$pattern"; then
+    fail "$what: Orca said /$pattern/"
+  fi
 }
+# How often a pattern was heard since the last key, once Orca is quiet.
+count() { quiet; heard | grep -Eci -- "$1" || true; }
 # Orca takes every key before the program does; a key that comes while it
 # is still speaking waits for it. Keys come as a user presses them: once
-# Orca has said what the last one brought (nothing new for a moment, at
-# most a few seconds).
+# Orca has said what the last one brought (nothing new for 0.4 s, at most
+# 4 s).
 quiet() {
-  local n=-1 deadline=$((SECONDS + 5))
-  while [ "$n" != "$(wc -l <"$spoken")" ] && [ $SECONDS -lt $deadline ]; do
-    n=$(wc -l <"$spoken")
-    sleep 0.3
+  local n=-1 still=0 deadline=$((SECONDS + 4))
+  while [ $still -lt 4 ] && [ $SECONDS -lt $deadline ]; do
+    local now
+    now=$(wc -l <"$spoken")
+    if [ "$now" = "$n" ]; then still=$((still + 1)); else still=0; n=$now; fi
+    sleep 0.1
   done
 }
 # xdotool looks a key's name up in the keymap and may take a level of the
@@ -211,10 +227,11 @@ press() {
   quiet
   mark=$(wc -l <"$spoken")
   case "$1" in
-    type:*) xdotool type --delay 200 "${1#type:}" ;;
-    *) xdotool key --delay 80 "$(by_keycode "$1")" ;;
+    type:*) xdotool type --delay 120 "${1#type:}" ;;
+    *) xdotool key --delay 60 "$(by_keycode "$1")" ;;
   esac
 }
+orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1) || orca_version=0
 
 expect . "Orca speaks" 30
 "$kelf" >"$t/kelf.log" 2>&1 &
@@ -234,76 +251,124 @@ if [ -n "$keys_file" ]; then
   exit 0
 fi
 
-expect_focus 'Zeile 1' "KELF opens with the focus on line 1" 20
-# One Tab round of the main window, back to line 1: every stop is heard,
-# and all of it is short (Orca's echo of the key itself not counted).
-round_start=$(wc -l <"$spoken")
-for _ in $(seq 22); do press Tab; done
-expect_focus 'Zeile 1' "a Tab round comes back to line 1"
-quiet
-round=$(tail -n +$((round_start + 1)) "$spoken" | as_utf8 | grep -v -x -E '(Tab|tab) ?')
-for name in 'Zeile 5' '^fett' 'nicht zentriert' 'Verzierung, ohne Wirkung' 'nicht rechtsbündig' 'Dateiname' 'Ende'; do
-  grep -q -- "$name" <<<"$round" || { echo "FAIL: the Tab round did not say /$name/; it said:"; sed 's/^/  | /' <<<"$round"; exit 1; }
-done
+expect 'Zeile 1' "KELF opens with the focus on line 1" 20
+
+# One Tab round of the main window, back to line 1: every stop says what it
+# is on the first Tab; nothing is said twice, and all of it is about as
+# short as a GTK 3 form of the same layout says under the same Orca (the
+# figures are in docs/accessibility.md).
+round=
+while IFS='|' read -r stop name; do
+  press Tab
+  expect "$name" "Tab round: $stop is heard on the first Tab" 8
+  quiet
+  round+=$(said)$'\n'
+done <<'EOT'
+line 2|^Zeile 2
+line 3|^Zeile 3
+line 4|^Zeile 4
+line 5|^Zeile 5
+Command1|^fett
+Command2|^nicht fett
+Command3|^kursiv
+Command4|^nicht kursiv
+Command5|^unterstrichen
+Command6|^nicht unterstrichen
+Command7|^zentriert
+Command8|^links statt zentriert
+Command9|^linksbündig
+Command10|^Verzierung
+Command11|^links statt rechtsbündig
+Command12|^rechtsbündig
+the path box|^Dateiname
+Schreiben|^Schreiben
+Suchen|^Suchen
+Hilfe|^Hilfe
+Ende|^Ende
+line 1|^Zeile 1
+EOT
+round=$(grep -v '^$' <<<"$round")
+budget=760
+[ "$orca_version" -ge 48 ] && budget=740
 chars=$(printf '%s' "$round" | tr -d '\n' | wc -m)
-if [ "$chars" -ge 1200 ]; then
-  echo "FAIL: one Tab round of the main window says $chars characters, 1200 at most:"
-  sed 's/^/  | /' <<<"$round"
-  exit 1
+[ "$chars" -le "$budget" ] || { mark=$(wc -l <"$spoken"); echo "FAIL: one Tab round says $chars characters, $budget at most (Orca $orca_version):"; sed 's/^/  | /' <<<"$round"; exit 1; }
+echo "ok: one Tab round of the main window says $chars characters, $budget at most"
+for once in 'Merkt vor' "$HOME/index.wml" 'Alt\+C'; do
+  [ "$(grep -Eci -- "$once" <<<"$round")" -eq 1 ] || { echo "FAIL: the Tab round says /$once/ other than once:"; sed 's/^/  | /' <<<"$round"; exit 1; }
+done
+if grep -Ei 'nicht mehr ausgewählt|no longer selected|Nichts vorgemerkt' <<<"$round" >/dev/null; then
+  echo "FAIL: the Tab round says what is not new:"; sed 's/^/  | /' <<<"$round"; exit 1
 fi
-echo "ok: one Tab round of the main window says $chars characters"
+echo "ok: the Tab round says the path and Merkt vor once, and nothing on leaving the path box"
+
 # Orca echoes each letter; an echo cut short by the next utterance may be
 # lost on the way to the file, so the check goes on by what follows.
 press type:Hallo
 press Tab
-expect_focus 'Zeile 2' "Tab goes on to line 2"
+expect 'Zeile 2' "Tab goes on to line 2"
 press shift+Tab
-expect_focus 'Zeile 1' "Shift+Tab back to line 1"
+expect 'Zeile 1' "Shift+Tab back to line 1"
 # The line's own text, read after its name, whole and once: Tab selects
 # nothing in a line, so nothing is read again as a selection.
 expect '^Hallo\.?$' "line 1 is read whole"
-quiet
-if heard | grep -Eqi '^Hall( selected| ausgewählt|\.?$)'; then
-  echo "FAIL: line 1 was read as \"Hall\":"
-  heard | sed 's/^/  | /'
-  exit 1
-fi
-if [ "$(heard | grep -ci 'hallo')" -ne 1 ] || heard | grep -Eqi '^(selected|ausgewählt)$'; then
-  echo "FAIL: line 1 was read more than once:"
-  heard | sed 's/^/  | /'
-  exit 1
-fi
-for line in 2 3 4 5; do
-  press Tab
-  expect_focus "Zeile $line" "Tab to line $line"
-done
+[ "$(count 'hallo')" -eq 1 ] || fail "line 1 was read more than once"
+refuse '^Hall( selected| ausgewählt|\.?$)|^(selected|ausgewählt)$' "line 1 is read once, not as a selection"
+
+# A command marked is heard waiting; Orca+F answers on a plain line too.
 press Tab
-expect_focus '^fett' "Tab to the bold button"
+press Insert+f
+expect 'family|Schrift' "Orca+F on a plain line says its font"
+for _ in 2 3 4 5; do press Tab; done
+expect '^fett' "Tab on to the bold button"
 press space
 expect '^(checked|ausgewählt)' "the bold command is heard waiting"
 for line in 5 4 3 2 1; do
   press shift+Tab
-  expect_focus "Zeile $line" "Shift+Tab to line $line"
+  expect "Zeile $line" "Shift+Tab to line $line"
 done
+expect 'Umschalt\+F10' "while a command waits, a line says how to apply it"
+
+# The menu by Shift+F10, applied by its access key F: back on the line,
+# heard with its new name.
 press shift+F10
-# Opened by a key, the menu is heard on its first entry.
 expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
-press Up
-if ! (expect 'Formate anwenden: fett' "the line menu's last entry says what it will do" 5 >/dev/null); then
-  press Up
-  expect 'Formate anwenden: fett' "the line menu's last entry says what it will do"
-else
-  echo "ok: the line menu's last entry says what it will do"
-fi
-press Return
-expect_focus 'Zeile 1' "back in line 1"
-expect 'Zeile 1, fett' "line 1 says its format after the menu"
-press Tab
-expect_focus 'Zeile 2' "Tab to line 2"
-press shift+Tab
-expect_focus 'Zeile 1, fett' "line 1 says its format on focus"
+press f
+expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its new name"
 press Insert+f
-expect 'bold|fett' "Orca reads line 1's format"
+expect 'bold|fett' "Orca+F reads line 1's format"
+
+# By the menu key, applied by arrows and Enter.
+for _ in $(seq 7); do press Tab; done
+expect '^kursiv' "Tab on to the italic button"
+press space
+expect '^(checked|ausgewählt)' "the italic command is heard waiting"
+for _ in $(seq 7); do press shift+Tab; done
+expect 'Zeile 1' "Shift+Tab back to line 1"
+press Menu
+expect '^(Rückgängig|Undo)' "the menu key opens the line menu, heard on its first entry"
+press Up
+expect 'Formate anwenden: kursiv' "the line menu's last entry says what it will do"
+press Return
+expect 'Zeile 1, fett, kursiv' "Enter applies, and the line is heard with its new name"
+
+# By a double-click on line 3.
+for _ in $(seq 9); do press Tab; done
+expect '^unterstrichen' "Tab on to the underline button"
+press space
+expect '^(checked|ausgewählt)' "the underline command is heard waiting"
+quiet
+mark=$(wc -l <"$spoken")
+window=$(xdotool search --onlyvisible --name '^KELF$' | head -n 1)
+# Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
+xdotool mousemove --window "$window" 40 130 click --repeat 2 --delay 60 1
+expect 'Zeile 3, unterstrichen' "a double-click applies, and the line is heard with its new name"
+
+# The decoration changes the window's title: that is heard.
+for _ in $(seq 12); do press Tab; done
+expect '^Verzierung' "Tab on to the decoration"
+press space
+expect 'Titel: !\?' "the decoration's click says the new title"
+
 press alt+h
 expect 'KELF Hilfe' "the help window opens"
 expect 'Tab geht von Teil zu Teil' "and says how it is used"
@@ -311,8 +376,8 @@ expect 'Tab geht von Teil zu Teil' "and says how it is used"
 # first visit, the mock display too.
 while IFS='|' read -r name help; do
   press Tab
-  expect_focus "$name" "help window: Tab to $name"
-  expect "$help" "help window: $name says its help text"
+  expect "$name" "help window: Tab to $name" 8
+  expect "$help" "help window: $name says its help text" 8
 done <<'EOT'
 ^Ende|Cu
 ^Hilfe|:-\)
@@ -320,10 +385,10 @@ done <<'EOT'
 ^Schreiben|Wenn du hier klickst
 ^Dateiname|Ausgabedatei
 ^rechtsbündig|rechtsbündig einzustellen
-^nicht rechtsbündig|wieder linksbündig
-^Verzierung, ohne Wirkung|Hat keine Funktion
+^links statt rechtsbündig|wieder linksbündig
+^Verzierung|Hat keine Funktion
 ^linksbündig|linksbündig einzustellen
-^nicht zentriert|wieder linksbündig
+^links statt zentriert|wieder linksbündig
 ^zentriert|zu zentrieren
 ^nicht unterstrichen|nicht-unterstrichen
 ^unterstrichen|unterstrichen darzustellen
@@ -334,15 +399,42 @@ done <<'EOT'
 ^Handy-Display|Dies ist das Handy-Display
 EOT
 press Escape
-expect_focus 'Zeile 1' "Escape closes it, back in line 1"
+expect 'Verzierung' "Escape closes it, back on the decoration"
+
+# Boxes are heard once each: their title, their text, their default button.
+box_heard() {
+  local title=$1 text=$2 button=$3 what=$4
+  expect "$text" "$what: its text" 10
+  expect "$button" "$what: its default button" 5
+  quiet
+  for part in "$title" "$text"; do
+    [ "$(heard | grep -Eci -- "$part")" -eq 1 ] || fail "$what: /$part/ heard other than once"
+  done
+  refuse '[.] [.] [.]|:[0-9]+$|Benachrichtigung|notification' "$what: heard cleanly"
+}
 press alt+c
-expect 'Sicherheitsfrage' "Schreiben asks before writing, and the question is read"
+box_heard 'Sicherheitsfrage' 'Sind sie sicher, das sie in die Datei schreiben' '^(Ja|Yes)' "the write question"
 press Return
 expect "Seite geschrieben: $HOME/index.wml" "the write is confirmed in speech"
 # The path box starts with index.wml in the home folder, this check's own.
-deadline=$((SECONDS + 20))
-until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><p align="left">Hallo</p></b>'; do
-  [ $SECONDS -lt $deadline ] || { echo "FAIL: no page with a bold Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'; exit 1; }
-  sleep 0.2
+deadline=$((SECONDS + 10))
+until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><i><p align="left">Hallo</p></i></b>'; do
+  [ $SECONDS -lt $deadline ] || { echo "FAIL: no page with a bold, italic Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'; exit 1; }
+  sleep 0.1
 done
-echo "ok: the page is written, with line 1 bold"
+echo "ok: the page is written, with line 1 bold and italic"
+
+# A write that fails: the error box is heard once, without the question's
+# text.
+for _ in $(seq 3); do press Tab; done
+expect '^Dateiname' "Tab on to the path box"
+press ctrl+a
+press type:"$HOME/fehlt/seite.wml"
+press alt+c
+box_heard 'Sicherheitsfrage' 'Sind sie sicher, das sie in die Datei schreiben' '^(Ja|Yes)' "the second write question"
+press Return
+box_heard 'KELF' 'Die Datei konnte nicht geschrieben werden' '^(OK|O\.K\.)' "the write error"
+refuse 'Sind sie sicher' "the write error: without the question's text"
+press Return
+expect '^Dateiname' "the box closes, back in the path box" 10
+echo "ok: done in $SECONDS s"

@@ -942,8 +942,9 @@ void AccessibilityTest::applyingIsHeard()
     QVERIFY(wap.Display(0)->font().bold());
     QTRY_COMPARE(QApplication::focusWidget(), wap.Display(0));
     QCOMPARE(accessible(wap.Display(0))->text(QAccessible::Name), QStringLiteral("Zeile 1, fett"));
-    // Heard: the focus on the line once the menu has gone, or the name
-    // that changed on the line that has it.
+    // Heard: the focus on the line once the menu has gone; after a
+    // double-click, where the line has the focus already, its new name
+    // said as a message.
     const auto onLine = [&](QAccessible::Event type) {
         for (const HeardEvents::Heard &h : heard.of(type))
             if (h.object == wap.Display(0))
@@ -951,7 +952,7 @@ void AccessibilityTest::applyingIsHeard()
         return false;
     };
     if (way == QLatin1String("double-click"))
-        QVERIFY(onLine(QAccessible::NameChanged));
+        QTRY_COMPARE(heard.confirmations(wap.BL()), QStringList{QStringLiteral("Zeile 1, fett")});
     else
         QTRY_VERIFY(onLine(QAccessible::Focus));
 }

@@ -359,8 +359,16 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::MouseButtonDblClick:
             // Only the left button formats; the middle one pastes, as on X.
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                const bool applies = formats_.anyArmed();
                 formats_.lineDoubleClicked(index);
+                // The line keeps the focus it had from the click, so a
+                // screen reader hears nothing of the change by itself
+                // (Orca 43 says no name change): the line's new name is
+                // said, as the menu's entry says it.
+                if (applies)
+                    announce(BL(), page_.line(index)->accessibleName());
+            }
             break;
         case QEvent::ContextMenu:
         {
