@@ -160,7 +160,11 @@ int main(int argc, char **argv)
     // benchmark library reads its flags (--benchmark_min_time=0.01) with
     // strtod, which in a German locale stops at the point.
     std::setlocale(LC_NUMERIC, "C");
+#ifdef KELF_MIN_TIME_HAS_UNIT
+    static char quick[] = "--benchmark_min_time=0.01s";
+#else
     static char quick[] = "--benchmark_min_time=0.01";
+#endif
     if (shortRun)
         args.push_back(quick);
     int count = int(args.size());

@@ -165,8 +165,10 @@ struct StartGoal {
 };
 constexpr StartGoal kEmpty{1.05, 2.0}, kWithPage{1.08, 2.5};
 // Memory is a count, not a time: the short run judges it too, against
-// today's figures and a little room (the goal above is not met yet).
-constexpr double kShortResidentAboveMiB[2] = {3.0, 4.0};
+// today's figures with room for Qt 6.8, which keeps more (Debian 12: +2.5
+// and +3.6 MiB; Debian 13: +3.1 and +4.9), but not for 3 MiB more (the goal
+// above is not met yet).
+constexpr double kShortResidentAboveMiB[2] = {4.5, 6.0};
 
 void BM_StartupToFirstFrame(benchmark::State &state)
 {
