@@ -67,11 +67,16 @@ void writeLine(Channel channel, const QString &text)
     // that did not pass it on) is of no type.
     const DWORD type = handle && handle != INVALID_HANDLE_VALUE ? ::GetFileType(handle) : FILE_TYPE_UNKNOWN;
     DWORD mode = 0;
-    if (type == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode))
+    if (type == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode)) {
         writeToConsole(handle, line);
-    else if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR)
-        writeBytes(handle, line.toUtf8()); // a file, a pipe, NUL
-    else if (const HANDLE console = parentConsole(); console != INVALID_HANDLE_VALUE)
+        return;
+    }
+    // A file, a pipe, NUL; a console's handle passed on to a program not
+    // attached to that console takes nothing, and the console is asked.
+    if ((type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) &&
+        writeBytes(handle, line.toUtf8()))
+        return;
+    if (const HANDLE console = parentConsole(); console != INVALID_HANDLE_VALUE)
         writeToConsole(console, line);
 }
 
