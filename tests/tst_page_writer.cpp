@@ -1594,8 +1594,7 @@ void PageWriterTest::quietFallbacksAreLoggedOnlyWhenAsked_data()
     QTest::newRow("names not exchangeable")
         << ""
         << "KELF_FAIL_RENAMEAT2=" + einval
-        << "kelf.files: names cannot be exchanged here (renameat2: " + QString::fromLocal8Bit(std::strerror(EINVAL)) +
-               ")";
+        << "kelf.files: names cannot be exchanged here (renameat2: EINVAL)";
     QTest::newRow("a folder that cannot be synced") << ""
                                                     << "KELF_FAIL_FOLDER_SYNC=" + einval
                                                     << "kelf.files: the file system cannot sync the folder "

@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,8 +271,9 @@ QString putInPlace(int folder, const QByteArray &temporaryName, const Target &ta
     const int exchangeError = errno;
     if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != ENOTSUP)
         return reasonForError(exchangeError);
+    // The error's name, not strerror's words, which follow the locale.
     qCDebug(kelfFiles, "names cannot be exchanged here (renameat2: %s): checked once more, then renamed",
-            std::strerror(exchangeError));
+            exchangeError == EINVAL ? "EINVAL" : exchangeError == ENOSYS ? "ENOSYS" : "ENOTSUP");
 #endif
     if (target.exists ? !isTarget(to) : ::faccessat(folder, to, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
         return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
