@@ -325,7 +325,7 @@ fi
 # The package, built as a cross build; its build-time tests run during it.
 t=$SECONDS
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-if ! "${emulated[@]}" env -i HOME=/root "${env_for[@]}" DEB_BUILD_OPTIONS="parallel=$jobs" \
+if ! "${emulated[@]}" env -i HOME=/root "${env_for[@]}" DEB_BUILD_OPTIONS="parallel=$jobs crossbuildcanrunhostbinaries" \
   dpkg-buildpackage -a "$arch" -Pcross -us -uc -b >/tmp/build.log 2>&1; then
   # What the tests said, where they ran; else the end of the build.
   if grep -q '^Test project' /tmp/build.log; then
