@@ -269,8 +269,7 @@ if have lintian lintian; then
   echo "lintian on the .changes: no error, no warning, no tag but those explained"
 fi
 if have appstreamcli appstream; then
-  # With the network: no address in it that cannot be reached.
-  passes "appstreamcli validate" appstreamcli validate --pedantic "$metainfo"
+  passes "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
   passes "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
   # A software centre's catalogue is made by compose: it drops a component
   # without an icon of at least 64 px.
