@@ -200,15 +200,15 @@ refuse() {
 count() { quiet; heard | grep -Eci -- "$1" || true; }
 # Orca takes every key before the program does; a key that comes while it
 # is still speaking waits for it. Keys come as a user presses them: once
-# Orca has said what the last one brought (nothing new for 0.4 s, at most
+# Orca has said what the last one brought (nothing new for 0.3 s, at most
 # 4 s).
 quiet() {
   local n=-1 still=0 deadline=$((SECONDS + 4))
-  while [ $still -lt 4 ] && [ $SECONDS -lt $deadline ]; do
+  while [ $still -lt 6 ] && [ $SECONDS -lt $deadline ]; do
     local now
     now=$(wc -l <"$spoken")
     if [ "$now" = "$n" ]; then still=$((still + 1)); else still=0; n=$now; fi
-    sleep 0.1
+    sleep 0.05
   done
 }
 # xdotool looks a key's name up in the keymap and may take a level of the
@@ -337,37 +337,38 @@ expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its
 press Insert+f
 expect 'bold|fett' "Orca+F reads line 1's format"
 
-# By the menu key, applied by arrows and Enter.
+# By the menu key on line 5, applied by the arrows and Enter.
 for _ in $(seq 7); do press Tab; done
 expect '^kursiv' "Tab on to the italic button"
 press space
 expect '^(checked|ausgewählt)' "the italic command is heard waiting"
-for _ in $(seq 7); do press shift+Tab; done
-expect 'Zeile 1' "Shift+Tab back to line 1"
+for _ in 1 2 3; do press shift+Tab; done
+expect 'Zeile 5' "Shift+Tab back to line 5"
+press type:Welt
 press Menu
 expect '^(Rückgängig|Undo)' "the menu key opens the line menu, heard on its first entry"
 press Up
 expect 'Formate anwenden: kursiv' "the line menu's last entry says what it will do"
 press Return
-expect 'Zeile 1, fett, kursiv' "Enter applies, and the line is heard with its new name"
+expect 'Zeile 5, kursiv' "Enter applies, and the line is heard with its new name"
 
-# By a double-click on line 3.
-for _ in $(seq 9); do press Tab; done
+# The decoration changes the window's title: that is heard.
+for _ in $(seq 5); do press Tab; done
 expect '^unterstrichen' "Tab on to the underline button"
 press space
 expect '^(checked|ausgewählt)' "the underline command is heard waiting"
-quiet
-mark=$(wc -l <"$spoken")
-window=$(xdotool search --onlyvisible --name '^KELF$' | head -n 1)
-# Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
-xdotool mousemove --window "$window" 40 130 click --repeat 2 --delay 60 1
-expect 'Zeile 3, unterstrichen' "a double-click applies, and the line is heard with its new name"
-
-# The decoration changes the window's title: that is heard.
-for _ in $(seq 12); do press Tab; done
+for _ in $(seq 5); do press Tab; done
 expect '^Verzierung' "Tab on to the decoration"
 press space
 expect 'Titel: !\?' "the decoration's click says the new title"
+
+# A double-click on line 3 applies the underline.
+quiet
+mark=$(wc -l <"$spoken")
+window=$(xdotool search --onlyvisible --name '^!\?$' | head -n 1)
+# Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
+xdotool mousemove --window "$window" 40 130 click --repeat 2 --delay 60 1
+expect 'Zeile 3, unterstrichen' "a double-click applies, and the line is heard with its new name"
 
 press alt+h
 expect 'KELF Hilfe' "the help window opens"
@@ -399,7 +400,7 @@ done <<'EOT'
 ^Handy-Display|Dies ist das Handy-Display
 EOT
 press Escape
-expect 'Verzierung' "Escape closes it, back on the decoration"
+expect 'Zeile 3' "Escape closes it, back on line 3"
 
 # Boxes are heard once each: their title, their text, their default button.
 box_heard() {
@@ -418,16 +419,16 @@ press Return
 expect "Seite geschrieben: $HOME/index.wml" "the write is confirmed in speech"
 # The path box starts with index.wml in the home folder, this check's own.
 deadline=$((SECONDS + 10))
-until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><i><p align="left">Hallo</p></i></b>'; do
-  [ $SECONDS -lt $deadline ] || { echo "FAIL: no page with a bold, italic Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'; exit 1; }
+until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><p align="left">Hallo</p></b>'; do
+  [ $SECONDS -lt $deadline ] || { echo "FAIL: no page with a bold Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'; exit 1; }
   sleep 0.1
 done
-echo "ok: the page is written, with line 1 bold and italic"
+echo "ok: the page is written, with line 1 bold"
 
 # A write that fails: the error box is heard once, without the question's
 # text.
-for _ in $(seq 3); do press Tab; done
-expect '^Dateiname' "Tab on to the path box"
+for _ in $(seq 7); do press shift+Tab; done
+expect '^Dateiname' "Shift+Tab back to the path box"
 press ctrl+a
 press type:"$HOME/fehlt/seite.wml"
 press alt+c
