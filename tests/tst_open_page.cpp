@@ -1193,6 +1193,9 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
 
 void OpenPageTest::programWithoutADisplaySaysSo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows itself is the display: a program there always has one");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seite.wml"));
     test::writeFile(path, pageDocument(samplePage()));
