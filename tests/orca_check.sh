@@ -162,7 +162,18 @@ for line in sys.stdin.buffer:
         text = line.decode("iso-8859-1")
     sys.stdout.write(text)'
 }
-heard() { tail -n +$((mark + 1)) "$spoken" | as_utf8; }
+# Most often all of it is UTF-8, which needs no interpreter started at every
+# look (the check looks ten times a second).
+heard() {
+  local text
+  text=$(tail -n +$((mark + 1)) "$spoken")
+  [ -n "$text" ] || return 0
+  if iconv -f UTF-8 -t UTF-8 <<<"$text" >/dev/null 2>&1; then
+    printf '%s\n' "$text"
+  else
+    as_utf8 <<<"$text"
+  fi
+}
 # Orca's echo of the keys themselves, left out where speech is counted.
 echoes='^(Tab|tab|Umschalt\+Tab|Shift\+Tab|Umschalt links|Shift|Steuerung links|Control|Alt links|Alt|Enter|Return|Leerzeichen|space|Escape|F10|f|Menü|Menu) ?$'
 said() { heard | grep -v -E -- "$echoes" || true; }
@@ -218,6 +229,7 @@ quiet() {
 fkeys=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null | sed -n 's/^[[:space:]]*<FK\([0-9][0-9]\)>[[:space:]]*=[[:space:]]*\([0-9][0-9]*\);.*/\1 \2/p') || fkeys=
 by_keycode() {
   local chord=$1 n code
+  [[ $chord =~ (^|\+)F[0-9] ]] || { printf '%s' "$chord"; return; }
   while read -r n code; do
     [ -n "$code" ] && chord=$(sed -E "s/(^|\+)F$((10#$n))(\+|$)/\1$code\2/" <<<"$chord")
   done <<<"$fkeys"
