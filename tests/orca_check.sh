@@ -213,14 +213,18 @@ count() { quiet; heard | grep -Eci -- "$1" || true; }
 # is still speaking waits for it. Keys come as a user presses them: once
 # Orca has said what the last one brought (nothing new for 0.3 s, at most
 # 4 s).
+# Quiet once is quiet until the next key or the next line heard.
+quiet_at=-1
 quiet() {
   local n=-1 still=0 deadline=$((SECONDS + 4))
+  [ "$(wc -l <"$spoken")" = "$quiet_at" ] && return
   while [ $still -lt 6 ] && [ $SECONDS -lt $deadline ]; do
     local now
     now=$(wc -l <"$spoken")
     if [ "$now" = "$n" ]; then still=$((still + 1)); else still=0; n=$now; fi
     sleep 0.05
   done
+  quiet_at=$n
 }
 # xdotool looks a key's name up in the keymap and may take a level of the
 # key that needs another modifier: with Debian testing's keymap (xkb-data
@@ -237,6 +241,7 @@ by_keycode() {
 }
 press() {
   quiet
+  quiet_at=-1
   mark=$(wc -l <"$spoken")
   case "$1" in
     type:*) xdotool type --delay 120 "${1#type:}" ;;
@@ -376,6 +381,7 @@ expect 'Titel: !\?' "the decoration's click says the new title"
 
 # A double-click on line 3 applies the underline.
 quiet
+quiet_at=-1
 mark=$(wc -l <"$spoken")
 window=$(xdotool search --onlyvisible --name '^!\?$' | head -n 1)
 # Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
