@@ -148,10 +148,11 @@ void measure(benchmark::State &state, const char *what, Scene &scene, const Side
     state.counters["plain_p99_us"] = percentile(plain, 0.99);
     state.counters["ratio_p50"] = median(kelf) / std::max(median(plain), 1e-3);
     state.counters["events"] = events;
-    std::fprintf(stderr, "  %s: KELF median %.0f us, p99 %.0f us; plain window median %.0f us, p99 %.0f us\n",
-                 what, median(kelf), percentile(kelf, 0.99), median(plain), percentile(plain, 0.99));
+    std::fprintf(stderr, "  %s: KELF median %.0f us, p99 %.0f us; plain window median %.0f us, p99 %.0f us\n", what,
+                 median(kelf), percentile(kelf, 0.99), median(plain), percentile(plain, 0.99));
     if (!shortRun && (median(kelf) > median(plain) + kMedianAboveUs || percentile(kelf, 0.99) > kP99Us))
-        fail(state, "the repaint misses its goal: median more than 2 ms above the plain window's, or p99 above 16.7 ms");
+        fail(state,
+             "the repaint misses its goal: median more than 2 ms above the plain window's, or p99 above 16.7 ms");
 }
 
 void BM_KeystrokeToScreen(benchmark::State &state)
@@ -164,9 +165,8 @@ void BM_KeystrokeToScreen(benchmark::State &state)
     const Side kelf{&scene.kelf.wap, nullptr, [&](int i) {
                         QTest::keyClick(scene.kelf.wap.Display(0), i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
                     }};
-    const Side plain{&scene.plain.window, nullptr, [&](int i) {
-                         QTest::keyClick(scene.plain.lines[0], i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
-                     }};
+    const Side plain{&scene.plain.window, nullptr,
+                     [&](int i) { QTest::keyClick(scene.plain.lines[0], i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace); }};
     measure(state, "keystroke", scene, kelf, plain);
 }
 BENCHMARK(BM_KeystrokeToScreen)->Iterations(1)->Unit(benchmark::kMillisecond);

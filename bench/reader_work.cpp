@@ -228,8 +228,8 @@ int main(int argc, char **argv)
     const auto fixed = [&](double value, int decimals, int width) {
         return column(QString::number(value, 'f', decimals), width);
     };
-    std::printf("%-36s %13s %13s %7s %9s %9s %9s\n", "kind", "Ir 16 KiB", "Ir 64 KiB", "64/16", "x anchor",
-                "ms 16", "ms 64");
+    std::printf("%-36s %13s %13s %7s %9s %9s %9s\n", "kind", "Ir 16 KiB", "Ir 64 KiB", "64/16", "x anchor", "ms 16",
+                "ms 64");
     for (const Kind &kind : kinds) {
         if (!kind.error.isEmpty()) {
             std::printf("%-36s %s\n", nameOf(kind.index), qPrintable(kind.error));
@@ -266,8 +266,9 @@ int main(int argc, char **argv)
                 met = false;
             }
         }
-        const QString ratioText = kind.index != kQuote && large < kAtOnce && small < kAtOnce ? QStringLiteral("-")
-                                                                     : QString::number(ratio, 'f', 2);
+        const QString ratioText = kind.index != kQuote && large < kAtOnce && small < kAtOnce
+                                      ? QStringLiteral("-")
+                                      : QString::number(ratio, 'f', 2);
         std::printf("%-36s %13lld %13lld %s %s %s %s %s\n", nameOf(kind.index), small, large,
                     qPrintable(column(ratioText, 7)), qPrintable(fixed(timesAnchor, 2, 9)),
                     qPrintable(fixed(kind.ms[0], 3, 9)), qPrintable(fixed(kind.ms[1], 3, 9)),

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <spawn.h>
@@ -212,8 +212,10 @@ void BM_StartupToFirstFrame(benchmark::State &state)
     state.counters["label_MiB"] = medianOf(anchor, &Run::rssKiB) / 1024;
     state.counters["above_MiB"] = above;
     state.counters["pairs"] = double(kelf.size());
-    std::fprintf(stderr, "  start-up%s: first full frame %.3f times the label window's (median of %zu pairs), %.2f MiB more resident\n",
-                 withPage ? " with a page" : "", median(ratios), kelf.size(), above);
+    std::fprintf(
+        stderr,
+        "  start-up%s: first full frame %.3f times the label window's (median of %zu pairs), %.2f MiB more resident\n",
+        withPage ? " with a page" : "", median(ratios), kelf.size(), above);
     if (above > (shortRun ? kShortResidentAboveMiB[withPage] : goal.residentAboveMiB))
         fail(state, "KELF keeps more memory after start than its goal above the label window");
     else if (!shortRun && median(ratios) > goal.timeRatio)
@@ -221,10 +223,7 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->ArgName("page")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-bool haveValgrind()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty();
-}
+bool haveValgrind() { return !QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty(); }
 
 // The work to the first full frame: the goal is at most 1.10 times the
 // label window's. The short run holds today's figure with a little room, so

@@ -84,7 +84,7 @@ kelf::Page samplePage()
 
 bool inMemory(const QString &folder)
 {
-    struct statfs fs {};
+    struct statfs fs = {};
     if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return true;
     return fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
@@ -166,7 +166,9 @@ void BM_WriteAgainstBareReplace(benchmark::State &state)
     state.counters["journal_us"] = bare - plain; // the rename's commit
     state.counters["kelf_own_us"] = kelf - bare;
     state.counters["syncs_per_write"] = double(kelfSyncs) / writes;
-    std::fprintf(stderr, "  write: KELF %.0f us, bare safe replace %.0f us (ratio %.3f), plain synced write %.0f us; %.2f syncs a write\n",
+    std::fprintf(stderr,
+                 "  write: KELF %.0f us, bare safe replace %.0f us (ratio %.3f), plain synced write %.0f us; %.2f "
+                 "syncs a write\n",
                  kelf, bare, kelf / bare, plain, double(kelfSyncs) / writes);
     if (kelfSyncs != kSyncsPerReplace * writes || bareSyncs != kSyncsPerReplace * writes)
         fail(state, "KELF's write does not sync the file and its folder once each");

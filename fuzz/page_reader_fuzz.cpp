@@ -66,7 +66,9 @@ QList<QByteArray> builtInSeeds()
     page[3] = {QString::fromUcs4(U"\U0001F600\t\n")};
     const QByteArray own = pageDocument(page);
     QByteArray earlier = own;
-    earlier.replace("Q&amp;A &lt;3 $$", "Q&A <3 $").replace("Gr&#252;&#223;e &#8364;", "Gr\xFC\xDF" "e \x80");
+    earlier.replace("Q&amp;A &lt;3 $$", "Q&A <3 $")
+        .replace("Gr&#252;&#223;e &#8364;", "Gr\xFC\xDF"
+                                            "e \x80");
     return {
         own,
         pageDocument(Page{}),

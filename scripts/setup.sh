@@ -49,6 +49,8 @@ elif [ "${1:-}" != run ]; then
     orca speech-dispatcher at-spi2-core dbus-daemon openbox
     # the pictures in docs/ made anew and compared (tests/screenshots_check.sh)
     imagemagick wapua
+    # the sources' layout (tests/format_check.sh)
+    clang-format
   )
   # the package check's cross build: the compiler of another architecture
   case "$(dpkg --print-architecture 2>/dev/null)" in

@@ -103,7 +103,7 @@ void logTemporary(const char *call, int fd)
     const char *log = std::getenv("KELF_TEMPORARY_LOG");
     if (!log || !isTemporary(fd))
         return;
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) != 0)
         return;
     const int saved = errno;
@@ -170,9 +170,9 @@ int fsync(int fd)
     static const auto real = next<int (*)(int)>("fsync");
     logTemporary("fsync", fd);
     swapLate(fd);
-    struct stat status {};
-    if (const int error = errorFrom("KELF_FAIL_FOLDER_SYNC"); error && fstat(fd, &status) == 0 &&
-                                                              S_ISDIR(status.st_mode)) {
+    struct stat status = {};
+    if (const int error = errorFrom("KELF_FAIL_FOLDER_SYNC");
+        error && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         errno = error;
         return -1;
     }
@@ -187,7 +187,8 @@ int renameat2(int from, const char *fromName, int to, const char *toName, unsign
         return -1;
     }
     static int exchanges = 0;
-    if (const int error = errorFrom("KELF_FAIL_EXCHANGE_BACK"); error && (flags & RENAME_EXCHANGE) && ++exchanges == 2) {
+    if (const int error = errorFrom("KELF_FAIL_EXCHANGE_BACK");
+        error && (flags & RENAME_EXCHANGE) && ++exchanges == 2) {
         errno = error;
         return -1;
     }

@@ -6,13 +6,13 @@
 #include <QAccessible>
 #include <QFontInfo>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVersionNumber>
@@ -146,11 +146,11 @@ private:
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-#define SKIP_UNLESS_HEARD()                                                                                       \
-    do {                                                                                                          \
-        const QByteArray why = HeardEvents::whyUnheard();                                                         \
-        if (!why.isEmpty())                                                                                       \
-            QSKIP(why.constData());                                                                               \
+#define SKIP_UNLESS_HEARD()                                                                                            \
+    do {                                                                                                               \
+        const QByteArray why = HeardEvents::whyUnheard();                                                              \
+        if (!why.isEmpty())                                                                                            \
+            QSKIP(why.constData());                                                                                    \
     } while (false)
 
 // Every interface below a window's, with the window's own first.
@@ -239,9 +239,9 @@ void AccessibilityTest::namesAndDescriptions_data()
     };
     const char *line = "";
     const Row mainOnly[] = {
-        {"Display(0)", "Zeile 1", line}, {"Display(1)", "Zeile 2", line}, {"Display(2)", "Zeile 3", line},
-        {"Display(3)", "Zeile 4", line}, {"Display(4)", "Zeile 5", line},
-        {"Image1", "Handy (Oberteil)", "Bild ohne Funktion."},
+        {"Display(0)", "Zeile 1", line}, {"Display(1)", "Zeile 2", line},
+        {"Display(2)", "Zeile 3", line}, {"Display(3)", "Zeile 4", line},
+        {"Display(4)", "Zeile 5", line}, {"Image1", "Handy (Oberteil)", "Bild ohne Funktion."},
     };
     const struct {
         const char *control, *name, *explainedBy;
@@ -252,19 +252,19 @@ void AccessibilityTest::namesAndDescriptions_data()
         {"Image1(2)", "Handy (Oberteil)", "Image1(2)"},
     };
     for (const Row &row : shared)
-        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
-                                             << QString::fromUtf8(row.name) << QString::fromUtf8(row.does) << QString();
+        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control) << QString::fromUtf8(row.name)
+                                             << QString::fromUtf8(row.does) << QString();
     for (const Row &row : mainOnly)
-        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control)
-                                             << QString::fromUtf8(row.name) << QString::fromUtf8(row.does) << QString();
+        QTest::addRow("Wap %s", row.control) << "Wap" << QString::fromLatin1(row.control) << QString::fromUtf8(row.name)
+                                             << QString::fromUtf8(row.does) << QString();
     for (const Row &row : shared)
-        QTest::addRow("Form1 %s", row.control) << "Form1" << QString::fromLatin1(row.control)
-                                               << QString::fromUtf8(row.name) << QString()
-                                               << QString::fromLatin1(row.control);
+        QTest::addRow("Form1 %s", row.control)
+            << "Form1" << QString::fromLatin1(row.control) << QString::fromUtf8(row.name) << QString()
+            << QString::fromLatin1(row.control);
     for (const auto &row : helpOnly)
-        QTest::addRow("Form1 %s", row.control) << "Form1" << QString::fromLatin1(row.control)
-                                               << QString::fromUtf8(row.name) << QString()
-                                               << QString::fromLatin1(row.explainedBy);
+        QTest::addRow("Form1 %s", row.control)
+            << "Form1" << QString::fromLatin1(row.control) << QString::fromUtf8(row.name) << QString()
+            << QString::fromLatin1(row.explainedBy);
 }
 
 void AccessibilityTest::namesAndDescriptions()
@@ -561,8 +561,10 @@ void AccessibilityTest::firstTabMovesNoCaret_data()
     QTest::addColumn<QString>("box");
     for (const char *line : {"Display(1)", "Display(2)", "Display(3)", "Display(4)", "Text1"})
         QTest::newRow(line) << "Wap" << line;
-    QTest::newRow("Form1 Text1") << "Form1" << "Text1";
-    QTest::newRow("Form1 Text2") << "Form1" << "Text2";
+    QTest::newRow("Form1 Text1") << "Form1"
+                                 << "Text1";
+    QTest::newRow("Form1 Text2") << "Form1"
+                                 << "Text2";
 }
 
 // The first time Tab reaches a text box, its caret does not move: a caret
@@ -626,7 +628,8 @@ void AccessibilityTest::lineNameSaysItsFormat_data()
     QTest::newRow("plain") << QList<int>{} << "Zeile 3";
     QTest::newRow("bold") << QList<int>{1} << "Zeile 3, fett";
     QTest::newRow("bold, centred") << QList<int>{1, 7} << "Zeile 3, fett, zentriert";
-    QTest::newRow("italic, underlined, right") << QList<int>{3, 5, 12} << "Zeile 3, kursiv, unterstrichen, rechtsbündig";
+    QTest::newRow("italic, underlined, right")
+        << QList<int>{3, 5, 12} << "Zeile 3, kursiv, unterstrichen, rechtsbündig";
     QTest::newRow("centred, then not") << QList<int>{7, 8} << "Zeile 3";
 }
 
@@ -747,9 +750,9 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display_);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
-                                            QStringLiteral("^Weston Compositor$"), QStringLiteral("windowfocus"),
-                                            QStringLiteral("--sync"), step, chord_});
+        p.start(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^Weston Compositor$"),
+                 QStringLiteral("windowfocus"), QStringLiteral("--sync"), step, chord_});
         if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             return true;
         qWarning("xdotool (Debian package xdotool) could not %s %s on weston's X server %s: %s %s", qPrintable(step),
@@ -835,8 +838,7 @@ void AccessibilityTest::writeIsConfirmedUnseen()
     const auto confirmed = [&] { return accessible(wap.BL())->role() == QAccessible::Notification; };
     if (yes) {
         QTRY_VERIFY(confirmed());
-        QCOMPARE(accessible(wap.BL())->text(QAccessible::Name),
-                 QStringLiteral("Seite geschrieben: ") + path);
+        QCOMPARE(accessible(wap.BL())->text(QAccessible::Name), QStringLiteral("Seite geschrieben: ") + path);
     } else {
         QCoreApplication::processEvents();
         QVERIFY(!confirmed());
@@ -928,8 +930,8 @@ void AccessibilityTest::applyingIsHeard()
         QTest::mouseDClick(wap.Display(0), Qt::LeftButton);
     } else {
         QTest::keyClick(wap.Display(0), Qt::Key_F10, Qt::ShiftModifier);
-        QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
-                                5000));
+        QVERIFY(
+            QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (way == QLatin1String("F")) {
             QTest::keyClick(menu, Qt::Key_F);
@@ -964,16 +966,26 @@ void AccessibilityTest::editsThroughAssistiveTechnology_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
-    QTest::newRow("replace the start") << "replace" << 0 << 1 << "W" << "Wallo";
-    QTest::newRow("replace the middle") << "replace" << 1 << 4 << "ei" << "Heio";
-    QTest::newRow("replace the end") << "replace" << 3 << 5 << "m!" << "Halm!";
-    QTest::newRow("replace nothing") << "replace" << 2 << 2 << "-" << "Ha-llo";
-    QTest::newRow("replace all") << "replace" << 0 << 5 << "Tag" << "Tag";
-    QTest::newRow("replace beyond the limit") << "replace" << 5 << 5 << " du da, Welt" << "Hallo du d";
-    QTest::newRow("delete the middle") << "delete" << 1 << 3 << "" << "Hlo";
-    QTest::newRow("delete the end") << "delete" << 4 << 5 << "" << "Hall";
-    QTest::newRow("insert") << "insert" << 2 << 2 << "xx" << "Haxxllo";
-    QTest::newRow("set the value") << "set" << 0 << 0 << "Neu" << "Neu";
+    QTest::newRow("replace the start") << "replace" << 0 << 1 << "W"
+                                       << "Wallo";
+    QTest::newRow("replace the middle") << "replace" << 1 << 4 << "ei"
+                                        << "Heio";
+    QTest::newRow("replace the end") << "replace" << 3 << 5 << "m!"
+                                     << "Halm!";
+    QTest::newRow("replace nothing") << "replace" << 2 << 2 << "-"
+                                     << "Ha-llo";
+    QTest::newRow("replace all") << "replace" << 0 << 5 << "Tag"
+                                 << "Tag";
+    QTest::newRow("replace beyond the limit") << "replace" << 5 << 5 << " du da, Welt"
+                                              << "Hallo du d";
+    QTest::newRow("delete the middle") << "delete" << 1 << 3 << ""
+                                       << "Hlo";
+    QTest::newRow("delete the end") << "delete" << 4 << 5 << ""
+                                    << "Hall";
+    QTest::newRow("insert") << "insert" << 2 << 2 << "xx"
+                            << "Haxxllo";
+    QTest::newRow("set the value") << "set" << 0 << 0 << "Neu"
+                                   << "Neu";
 }
 
 // A screen reader or an input tool edits a line through the editable-text

@@ -246,17 +246,15 @@ void ColourSchemesTest::forcedColoursStayUnderSchemeChanges_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("line0"); // after each step: white, red or scheme
 
-    QTest::newRow("dark before any reset: still white")
-        << false << QStringList{"dark"} << QStringList{"white"};
+    QTest::newRow("dark before any reset: still white") << false << QStringList{"dark"} << QStringList{"white"};
     QTest::newRow("dark, light, reset, dark: follows the scheme")
         << false << QStringList{"dark", "light", "reset", "dark"} << QStringList{"white", "white", "scheme", "scheme"};
     QTest::newRow("started dark; light, reset, dark: follows the scheme")
         << true << QStringList{"light", "reset", "dark"} << QStringList{"white", "scheme", "scheme"};
     QTest::newRow("reset under the light scheme, then dark")
         << false << QStringList{"reset", "dark", "light"} << QStringList{"scheme", "scheme", "scheme"};
-    QTest::newRow("red under both schemes, then reset")
-        << true << QStringList{"red", "light", "dark", "light", "reset"}
-        << QStringList{"red", "red", "red", "red", "scheme"};
+    QTest::newRow("red under both schemes, then reset") << true << QStringList{"red", "light", "dark", "light", "reset"}
+                                                        << QStringList{"red", "red", "red", "red", "scheme"};
 }
 
 // Line 0 is white from the start until the first reset, whatever the scheme
@@ -309,8 +307,8 @@ namespace {
 // palette when it polishes it.
 class SchemeOnEveryWidget : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
     using QProxyStyle::polish;
+    using QProxyStyle::QProxyStyle;
     void polish(QWidget *widget) override
     {
         QProxyStyle::polish(widget);
@@ -360,8 +358,8 @@ void ColourSchemesTest::surfacesStayWhenTheStyleIsMadeAnew()
     QCOMPARE(wap.page().background(1), scheme.color(QPalette::Base));
     QCOMPARE(wap.palette().color(QPalette::Window), scheme.color(QPalette::Base));
     QCOMPARE(form->palette().color(QPalette::Window), scheme.color(QPalette::HighlightedText));
-    for (QWidget *text : std::initializer_list<QWidget *>{wap.Display(0), wap.Display(1), form->Helps(),
-                                                          form->Label2()})
+    for (QWidget *text :
+         std::initializer_list<QWidget *>{wap.Display(0), wap.Display(1), form->Helps(), form->Label2()})
         QVERIFY2(textContrast(text) >= 4.5, qPrintable(text->objectName()));
 }
 
@@ -383,8 +381,8 @@ void ColourSchemesTest::picturesKeepTheirOutline()
     if (switchWhileOpen)
         QApplication::setPalette(darkScheme());
     QStringList failures;
-    const QList<QLabel *> pictures{w.wap->Image1(), w.wap->Image2(), form->Image1(0), form->Image1(1),
-                                   form->Image1(2), form->Image2()};
+    const QList<QLabel *> pictures{w.wap->Image1(), w.wap->Image2(), form->Image1(0),
+                                   form->Image1(1), form->Image1(2), form->Image2()};
     for (QLabel *picture : pictures) {
         const QString where = picture->window()->objectName() + QLatin1Char(' ') + picture->objectName();
         const QRgb surface = picture->palette().color(QPalette::Window).rgb();

@@ -107,8 +107,9 @@ void FileDialogColumnsTest::columnsSpeakGermanOnAnEnglishSystem()
     if (QLocale::system().language() == QLocale::German)
         QSKIP("the system's language is German and cannot be changed for this test here");
 #endif
-    QVERIFY2(QLocale::system().language() != QLocale::German,
-             qPrintable(QStringLiteral("the system's language must not be German here, is ") + QLocale::system().name()));
+    QVERIFY2(
+        QLocale::system().language() != QLocale::German,
+        qPrintable(QStringLiteral("the system's language must not be German here, is ") + QLocale::system().name()));
 
     QTemporaryDir dir;
     test::writeFile(dir.filePath("seite.wml"), QByteArray(314, 'x'));

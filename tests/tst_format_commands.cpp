@@ -105,26 +105,41 @@ void FormatCommandsTest::buttonSequences_data()
         l[line] = QString::fromLatin1(f);
         return l;
     };
-    QTest::newRow("bold") << QStringList{"C1", "D2"} << with(2, "b") << "LLLLL" << "";
-    QTest::newRow("bold pair") << QStringList{"C1", "C2", "D0"} << plain << "LLLLL" << "";
-    QTest::newRow("two clicks, two double-clicks")
-        << QStringList{"C1", "C1", "D0", "D3"} << with(0, "b") << "LLLLL" << "";
-    QTest::newRow("bold and italic at once") << QStringList{"C1", "C3", "D4"} << with(4, "bi") << "LLLLL" << "";
-    QTest::newRow("underline") << QStringList{"C5", "D1"} << with(1, "u") << "LLLLL" << "";
-    QTest::newRow("all three, then all off") << QStringList{"C1", "C3", "C5", "D0", "C2", "C4", "C6", "D0"} << plain
-                                             << "LLLLL" << "";
-    QTest::newRow("italic pair") << QStringList{"C3", "C4", "D1"} << plain << "LLLLL" << "";
-    QTest::newRow("nothing armed") << QStringList{"D2"} << plain << "LLLLL" << "";
-    QTest::newRow("armed, not yet applied") << QStringList{"C1", "C7"} << plain << "LLLLL" << "b C";
-    QTest::newRow("centre") << QStringList{"C7", "D1"} << plain << "LCLLL" << "";
-    QTest::newRow("right") << QStringList{"C12", "D2"} << plain << "LLRLL" << "";
-    QTest::newRow("centre, then struck centre") << QStringList{"C7", "D0", "C8", "D0"} << plain << "LLLLL" << "";
-    QTest::newRow("right, then struck right") << QStringList{"C12", "D3", "C11", "D3"} << plain << "LLLLL" << "";
-    QTest::newRow("right, then left") << QStringList{"C12", "D3", "C9", "D3"} << plain << "LLLLL" << "";
-    QTest::newRow("centre and right together: right wins")
-        << QStringList{"C7", "C12", "D0"} << plain << "RLLLL" << "";
-    QTest::newRow("Command10 arms nothing") << QStringList{"C12", "D1", "C10", "D1"} << plain << "LRLLL" << "";
-    QTest::newRow("bold and centre together") << QStringList{"C1", "C7", "D2"} << with(2, "b") << "LLCLL" << "";
+    QTest::newRow("bold") << QStringList{"C1", "D2"} << with(2, "b") << "LLLLL"
+                          << "";
+    QTest::newRow("bold pair") << QStringList{"C1", "C2", "D0"} << plain << "LLLLL"
+                               << "";
+    QTest::newRow("two clicks, two double-clicks") << QStringList{"C1", "C1", "D0", "D3"} << with(0, "b") << "LLLLL"
+                                                   << "";
+    QTest::newRow("bold and italic at once") << QStringList{"C1", "C3", "D4"} << with(4, "bi") << "LLLLL"
+                                             << "";
+    QTest::newRow("underline") << QStringList{"C5", "D1"} << with(1, "u") << "LLLLL"
+                               << "";
+    QTest::newRow("all three, then all off")
+        << QStringList{"C1", "C3", "C5", "D0", "C2", "C4", "C6", "D0"} << plain << "LLLLL"
+        << "";
+    QTest::newRow("italic pair") << QStringList{"C3", "C4", "D1"} << plain << "LLLLL"
+                                 << "";
+    QTest::newRow("nothing armed") << QStringList{"D2"} << plain << "LLLLL"
+                                   << "";
+    QTest::newRow("armed, not yet applied") << QStringList{"C1", "C7"} << plain << "LLLLL"
+                                            << "b C";
+    QTest::newRow("centre") << QStringList{"C7", "D1"} << plain << "LCLLL"
+                            << "";
+    QTest::newRow("right") << QStringList{"C12", "D2"} << plain << "LLRLL"
+                           << "";
+    QTest::newRow("centre, then struck centre") << QStringList{"C7", "D0", "C8", "D0"} << plain << "LLLLL"
+                                                << "";
+    QTest::newRow("right, then struck right") << QStringList{"C12", "D3", "C11", "D3"} << plain << "LLLLL"
+                                              << "";
+    QTest::newRow("right, then left") << QStringList{"C12", "D3", "C9", "D3"} << plain << "LLLLL"
+                                      << "";
+    QTest::newRow("centre and right together: right wins") << QStringList{"C7", "C12", "D0"} << plain << "RLLLL"
+                                                           << "";
+    QTest::newRow("Command10 arms nothing") << QStringList{"C12", "D1", "C10", "D1"} << plain << "LRLLL"
+                                            << "";
+    QTest::newRow("bold and centre together") << QStringList{"C1", "C7", "D2"} << with(2, "b") << "LLCLL"
+                                              << "";
 }
 
 void FormatCommandsTest::buttonSequences()
@@ -157,17 +172,28 @@ void FormatCommandsTest::eachButtonDoesItsOwnCommandOnly_data()
     const QStringList iuRight{"C3", "C5", "C12", "D2"}, buRight{"C1", "C5", "C12", "D2"},
         biRight{"C1", "C3", "C12", "D2"}, biuRight{"C1", "C3", "C5", "C12", "D2"},
         biuCentre{"C1", "C3", "C5", "C7", "D2"};
-    QTest::newRow("Command1 bold") << iuRight << Button::Command1 << "iu R" << "biu R";
-    QTest::newRow("Command2 not bold") << biuRight << Button::Command2 << "biu R" << "iu R";
-    QTest::newRow("Command3 italic") << buRight << Button::Command3 << "bu R" << "biu R";
-    QTest::newRow("Command4 not italic") << biuRight << Button::Command4 << "biu R" << "bu R";
-    QTest::newRow("Command5 underlined") << biRight << Button::Command5 << "bi R" << "biu R";
-    QTest::newRow("Command6 not underlined") << biuRight << Button::Command6 << "biu R" << "bi R";
-    QTest::newRow("Command7 centred") << biuRight << Button::Command7 << "biu R" << "biu C";
-    QTest::newRow("Command8 centred, struck") << biuCentre << Button::Command8 << "biu C" << "biu L";
-    QTest::newRow("Command9 left") << biuRight << Button::Command9 << "biu R" << "biu L";
-    QTest::newRow("Command11 right, struck") << biuRight << Button::Command11 << "biu R" << "biu L";
-    QTest::newRow("Command12 right") << biuCentre << Button::Command12 << "biu C" << "biu R";
+    QTest::newRow("Command1 bold") << iuRight << Button::Command1 << "iu R"
+                                   << "biu R";
+    QTest::newRow("Command2 not bold") << biuRight << Button::Command2 << "biu R"
+                                       << "iu R";
+    QTest::newRow("Command3 italic") << buRight << Button::Command3 << "bu R"
+                                     << "biu R";
+    QTest::newRow("Command4 not italic") << biuRight << Button::Command4 << "biu R"
+                                         << "bu R";
+    QTest::newRow("Command5 underlined") << biRight << Button::Command5 << "bi R"
+                                         << "biu R";
+    QTest::newRow("Command6 not underlined") << biuRight << Button::Command6 << "biu R"
+                                             << "bi R";
+    QTest::newRow("Command7 centred") << biuRight << Button::Command7 << "biu R"
+                                      << "biu C";
+    QTest::newRow("Command8 centred, struck") << biuCentre << Button::Command8 << "biu C"
+                                              << "biu L";
+    QTest::newRow("Command9 left") << biuRight << Button::Command9 << "biu R"
+                                   << "biu L";
+    QTest::newRow("Command11 right, struck") << biuRight << Button::Command11 << "biu R"
+                                             << "biu L";
+    QTest::newRow("Command12 right") << biuCentre << Button::Command12 << "biu C"
+                                     << "biu R";
 }
 
 // A button arms its command and shows nothing until a double-click; a

@@ -163,10 +163,12 @@ QList<ShownLine> shownLines(const QByteArray &xml, bool doubledDollar, QString *
 const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
                             "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\n";
 
-QByteArray deck(const QByteArray &content) { return kDoctype + "<wml>\n  <card>\n" + content + "\n  </card>\n</wml>\n"; }
+QByteArray deck(const QByteArray &content)
+{
+    return kDoctype + "<wml>\n  <card>\n" + content + "\n  </card>\n</wml>\n";
+}
 
 } // namespace
-
 
 class GatewayPeersTest : public QObject {
     Q_OBJECT
@@ -251,8 +253,8 @@ void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem_data()
     QTest::newRow("formats inside and outside, alignments")
         << deck("<b><p align=\"right\">\n  <i> fett </i>\n</p></b>\n<p align=\"center\"><u>unter</u></p>")
         << QStringList();
-    QTest::newRow("references and dollars") << deck("<p>Q&amp;A &lt;3 &#228;</p><p>5$$ &#8364;</p><p>a&#160;b</p>")
-                                            << QStringList();
+    QTest::newRow("references and dollars")
+        << deck("<p>Q&amp;A &lt;3 &#228;</p><p>5$$ &#8364;</p><p>a&#160;b</p>") << QStringList();
     // libwbxml resolves no entity the DTD declares and drops it.
     QTest::newRow("the DTD's no-break space") << deck("<p>a&nbsp;b</p>") << QStringList{"xml2wbxml"};
     QTest::newRow("attributes at their default, SYSTEM-only document type")
@@ -262,7 +264,8 @@ void GatewayPeersTest::foreignDecksAsTheGatewaySeesThem_data()
     QTest::newRow("empty formats, character data, soft hyphen after the tenth")
         << deck("<p>Hallo<b/></p><p><![CDATA[a<b]]></p><p>1234567890&#173;</p>") << QStringList();
     QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                              "<wml><card><p>\n  Gr\xFC\xDF" "e\n</p></card></wml>")
+                                              "<wml><card><p>\n  Gr\xFC\xDF"
+                                              "e\n</p></card></wml>")
                                 << QStringList();
 }
 
@@ -329,7 +332,8 @@ void GatewayPeersTest::wellFormedAsXmllintSees_data()
     QTest::newRow("text after the root") << card + "x" << false;
     QTest::newRow("an element after the root") << card + "<wml/>" << false;
     QTest::newRow("an unknown attribute in the declaration") << "<?xml version=\"1.0\" x=\"y\"?>" + card << false;
-    QTest::newRow("a byte invalid in US-ASCII") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><wml>\xC3</wml>") << false;
+    QTest::newRow("a byte invalid in US-ASCII")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><wml>\xC3</wml>") << false;
     QTest::newRow("a byte invalid in UTF-8") << QByteArray("<wml>\xC3(</wml>") << false;
     QTest::newRow("a lone surrogate in UTF-16") << QByteArray("\xFF\xFE<\0w\0>\0\x00\xD8<\0/\0w\0>\0", 18) << false;
     QTest::newRow("an undeclared entity without a DTD") << QByteArray("<wml>&nbsp;</wml>") << false;
@@ -379,8 +383,8 @@ void GatewayPeersTest::entityDecksAsXmllintSees()
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
         QSKIP(kNoXmllint);
-    static const char *const good[] = {"x",   "<b>x</b>", "",       "&amp;",         "&#65;",
-                                       "<!--c-->", "<?p?>", "a<b/>c", "<![CDATA[z]]>", "&lt;"};
+    static const char *const good[] = {"x",        "<b>x</b>", "",       "&amp;",         "&#65;",
+                                       "<!--c-->", "<?p?>",    "a<b/>c", "<![CDATA[z]]>", "&lt;"};
     static const char *const bad[] = {"<b>", "</b>", "&#1;", "&u;"};
     constexpr int kDecks = 400;
     QRandomGenerator random(20261226);

@@ -115,18 +115,14 @@ void HelpWindowTest::freshWindow()
 void HelpWindowTest::geometry_data()
 {
     test::addLayoutRows({
-        {"Image1(0)", 840, 240, 480, 480},   {"Image1(1)", 5640, 240, 480, 480},
-        {"Image1(2)", 360, 720, 900, 1140},  {"Text2", 240, 1800, 1095, 1455},
-        {"Image2", 375, 3240, 885, 1230},    {"Command1", 1680, 720, 375, 375},
-        {"Command2", 2040, 720, 375, 375},   {"Command3", 1680, 1080, 375, 375},
-        {"Command4", 2040, 1080, 375, 375},  {"Command5", 1680, 1440, 375, 375},
-        {"Command6", 2040, 1440, 375, 375},  {"Command9", 1680, 2040, 375, 375},
-        {"Command10", 2040, 2040, 375, 375}, {"Command7", 1680, 2400, 375, 375},
-        {"Command8", 2040, 2400, 375, 375},  {"Command12", 1680, 2760, 375, 375},
-        {"Command11", 2040, 2760, 375, 375}, {"Command13", 1440, 3240, 975, 255},
-        {"Command14", 1440, 3600, 975, 255}, {"Command15", 1440, 3960, 975, 255},
-        {"Command16", 1440, 4320, 975, 255}, {"Text1", 360, 4680, 2055, 285},
-        {"Helps", 2520, 720, 4215, 4215},    {"Label2", 360, 5040, 6375, 255},
+        {"Image1(0)", 840, 240, 480, 480},   {"Image1(1)", 5640, 240, 480, 480},  {"Image1(2)", 360, 720, 900, 1140},
+        {"Text2", 240, 1800, 1095, 1455},    {"Image2", 375, 3240, 885, 1230},    {"Command1", 1680, 720, 375, 375},
+        {"Command2", 2040, 720, 375, 375},   {"Command3", 1680, 1080, 375, 375},  {"Command4", 2040, 1080, 375, 375},
+        {"Command5", 1680, 1440, 375, 375},  {"Command6", 2040, 1440, 375, 375},  {"Command9", 1680, 2040, 375, 375},
+        {"Command10", 2040, 2040, 375, 375}, {"Command7", 1680, 2400, 375, 375},  {"Command8", 2040, 2400, 375, 375},
+        {"Command12", 1680, 2760, 375, 375}, {"Command11", 2040, 2760, 375, 375}, {"Command13", 1440, 3240, 975, 255},
+        {"Command14", 1440, 3600, 975, 255}, {"Command15", 1440, 3960, 975, 255}, {"Command16", 1440, 4320, 975, 255},
+        {"Text1", 360, 4680, 2055, 285},     {"Helps", 2520, 720, 4215, 4215},    {"Label2", 360, 5040, 6375, 255},
         {"Label3", 240, 5280, 6495, 855},    {"Command17", 600, 6240, 375, 195},
     });
 }
@@ -274,10 +270,9 @@ void HelpWindowTest::tabOrder()
     QVERIFY(h.open());
     h.form->activateWindow();
     QVERIFY(test::waitForActive(h.form));
-    const QStringList expected{"Command16", "Command15", "Command14", "Command13", "Text1",    "Command12",
-                               "Command11", "Command10", "Command9",  "Command8",  "Command7", "Command6",
-                               "Command5",  "Command4",  "Command3",  "Command2",  "Command1", "Text2",
-                               "Command17"};
+    const QStringList expected{"Command16", "Command15", "Command14", "Command13", "Text1",    "Command12", "Command11",
+                               "Command10", "Command9",  "Command8",  "Command7",  "Command6", "Command5",  "Command4",
+                               "Command3",  "Command2",  "Command1",  "Text2",     "Command17"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(h.form->focusWidget(), Qt::Key_Tab);

@@ -172,17 +172,16 @@ void LineInputMonitorTest::typing_data()
     const QString ten = QStringLiteral("abcdefghij");
     QTest::newRow("short line") << QStringLiteral("Hallo") << QStringList{"Hallo", "", "", "", ""}
                                 << QStringLiteral("Display(0)") << 0;
-    QTest::newRow("tenth character moves on") << ten << QStringList{ten, "", "", "", ""}
-                                              << QStringLiteral("Display(1)") << 0;
-    QTest::newRow("eleventh lands in the next line") << ten + "k" << QStringList{ten, "k", "", "", ""}
-                                                     << QStringLiteral("Display(1)") << 0;
+    QTest::newRow("tenth character moves on")
+        << ten << QStringList{ten, "", "", "", ""} << QStringLiteral("Display(1)") << 0;
+    QTest::newRow("eleventh lands in the next line")
+        << ten + "k" << QStringList{ten, "k", "", "", ""} << QStringLiteral("Display(1)") << 0;
     QTest::newRow("four lines") << ten.repeated(4) << QStringList{ten, ten, ten, ten, ""}
                                 << QStringLiteral("Display(4)") << 0;
     QTest::newRow("whole page") << ten.repeated(5) << QStringList{ten, ten, ten, ten, ten}
                                 << QStringLiteral("Display(4)") << 1;
-    QTest::newRow("keys beyond the page are refused") << ten.repeated(5) + "xyz"
-                                                      << QStringList{ten, ten, ten, ten, ten}
-                                                      << QStringLiteral("Display(4)") << 1;
+    QTest::newRow("keys beyond the page are refused")
+        << ten.repeated(5) + "xyz" << QStringList{ten, ten, ten, ten, ten} << QStringLiteral("Display(4)") << 1;
 }
 
 void LineInputMonitorTest::typing()
@@ -324,21 +323,21 @@ void LineInputMonitorTest::undoAndCutAreChangesToo()
 
 namespace {
 const QString kEmoji = QString::fromUcs4(U"\U0001F600");
-const QString kFlag = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");     // two regional indicators
+const QString kFlag = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");                         // two regional indicators
 const QString kFamily = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"); // joined by U+200D
-const QString kAccented = QStringLiteral("e\u0301");                   // e and a combining acute
+const QString kAccented = QStringLiteral("e\u0301");                                      // e and a combining acute
 QString a(int n) { return QString(n, QLatin1Char('a')); }
 } // namespace
 
 void LineInputMonitorTest::wholeCharactersAtTheLimit_data()
 {
-    QTest::addColumn<QString>("origin");      // how line 0 got its text: typed, command line or dropped
-    QTest::addColumn<QString>("earlier");     // typed into line 0 before a page is opened
-    QTest::addColumn<int>("selected");        // characters selected at the end of line 0
-    QTest::addColumn<QStringList>("undone");  // line 0 after each undo: Ctrl+Z, then the menu's entry
-    QTest::addColumn<QString>("before");      // line 0 before the input
+    QTest::addColumn<QString>("origin");     // how line 0 got its text: typed, command line or dropped
+    QTest::addColumn<QString>("earlier");    // typed into line 0 before a page is opened
+    QTest::addColumn<int>("selected");       // characters selected at the end of line 0
+    QTest::addColumn<QStringList>("undone"); // line 0 after each undo: Ctrl+Z, then the menu's entry
+    QTest::addColumn<QString>("before");     // line 0 before the input
     QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("paste");       // else typed, one key per character
+    QTest::addColumn<bool>("paste"); // else typed, one key per character
     QTest::addColumn<QString>("line0");
     QTest::addColumn<QString>("line1");
     QTest::addColumn<QByteArray>("written"); // the two paragraphs' texts in the file
@@ -351,10 +350,10 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit_data()
 
     typed("emoji typed, one unit left") << a(9) << kEmoji << false << a(9) << "" << QByteArray("aaaaaaaaa|");
     typed("emoji pasted, one unit left") << a(9) << kEmoji << true << a(9) << "" << QByteArray("aaaaaaaaa|");
-    typed("emoji typed, two units left")
-        << a(8) << kEmoji << false << a(8) + kEmoji << "" << QByteArray("aaaaaaaa&#128512;|");
+    typed("emoji typed, two units left") << a(8) << kEmoji << false << a(8) + kEmoji << ""
+                                         << QByteArray("aaaaaaaa&#128512;|");
     typed("paste keeps the whole characters that fit")
-        << a(8) << "b" + kEmoji + "c" << true << a(8) + "b" << "" << QByteArray("aaaaaaaab|");
+        << a(8) << "b" + kEmoji + "c" << true << a(8) + "b" << QString() << QByteArray("aaaaaaaab|");
     typed("flag typed, one unit left") << a(9) << kFlag << false << a(9) << "" << QByteArray("aaaaaaaaa|");
     typed("flag pasted, one unit left") << a(9) << kFlag << true << a(9) << "" << QByteArray("aaaaaaaaa|");
     typed("flag typed, three units left")
@@ -367,13 +366,12 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit_data()
     typed("family pasted, four units left: the man and the joiner")
         << a(6) << kFamily << true << a(6) + kFamily.left(3) << "" << QByteArray("aaaaaa&#128104;&#8205;|");
     typed("family pasted, five units left: man, joiner, woman")
-        << a(5) << kFamily << true << a(5) + kFamily.left(5) << ""
-        << QByteArray("aaaaa&#128104;&#8205;&#128105;|");
+        << a(5) << kFamily << true << a(5) + kFamily.left(5) << "" << QByteArray("aaaaa&#128104;&#8205;&#128105;|");
     typed("family typed, one unit left: the joiner fits, the rest goes on")
         << a(9) << kFamily << false << a(9) + kFamily.mid(2, 1) << kFamily.mid(3)
         << QByteArray("aaaaaaaaa&#8205;|&#128105;&#8205;&#128103;");
     typed("combining mark pasted, one unit left")
-        << a(9) << kAccented << true << a(9) + "e" << "" << QByteArray("aaaaaaaaae|");
+        << a(9) << kAccented << true << a(9) + "e" << QString() << QByteArray("aaaaaaaaae|");
     typed("combining mark typed, one unit left: the mark goes on")
         << a(9) << kAccented << false << a(9) + "e" << kAccented.right(1) << QByteArray("aaaaaaaaae|&#769;");
     typed("combining mark pasted, two units left")
@@ -479,7 +477,8 @@ void LineInputMonitorTest::wholeCharactersAtTheLimit()
     QTest::mouseClick(w.wap->button(Button::Command13), Qt::LeftButton);
     const QByteArray file = test::readFile(path);
     const QList<QByteArray> texts = written.split('|');
-    const QByteArray paragraphs = "<p align=\"left\">" + texts[0] + "</p>\r\n<p align=\"left\">" + texts[1] + "</p>\r\n";
+    const QByteArray paragraphs =
+        "<p align=\"left\">" + texts[0] + "</p>\r\n<p align=\"left\">" + texts[1] + "</p>\r\n";
     QVERIFY2(file.contains(paragraphs), file.constData());
     QVERIFY(!file.contains("&#65533;"));
 

@@ -3,7 +3,6 @@
 #include "faces/artwork.h"
 #include "helpwindow/form1.h"
 #include "support/kelf_test.h"
-#include "faces/artwork.h"
 #include "wml/page_document.h"
 
 #include <QDir>
@@ -21,7 +20,7 @@ using namespace kelf;
 namespace {
 
 // A control of either window that shows a picture.
-using PictureControl = QWidget *(*)(Wap &wap, Form1 &form);
+using PictureControl = QWidget *(*)(Wap &, Form1 &);
 
 QImage pixels(const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
@@ -137,7 +136,8 @@ void MainWindowTest::faces()
     // drawn in the face it names.
     const QStringList installed = QFontDatabase::families();
     const auto firstInstalled = [&](const QStringList &chain) {
-        const auto found = std::find_if(chain.begin(), chain.end(), [&](const QString &f) { return installed.contains(f); });
+        const auto found =
+            std::find_if(chain.begin(), chain.end(), [&](const QString &f) { return installed.contains(f); });
         return found == chain.end() ? QString() : *found;
     };
     const QString serif = firstInstalled({"Times New Roman", "Liberation Serif"});
@@ -182,7 +182,8 @@ void MainWindowTest::eachPictureIsItsOwn_data()
         PictureFunction artwork;
     };
     const Row rows[] = {
-        {"Wap Command7", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command7); }, &artwork::alignCenter},
+        {"Wap Command7", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command7); },
+         &artwork::alignCenter},
         {"Wap Command8", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command8); },
          &artwork::alignCenterStruck},
         {"Wap Command9", [](Wap &w, Form1 &) -> QWidget * { return w.button(Button::Command9); }, &artwork::alignLeft},
@@ -241,9 +242,9 @@ void MainWindowTest::tabCycle()
 {
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
-    const QStringList expected{"Display(1)", "Display(2)", "Display(3)", "Display(4)", "Command1",  "Command2",
-                               "Command3",   "Command4",   "Command5",   "Command6",   "Command7",  "Command8",
-                               "Command9",   "Command10",  "Command11",  "Command12",  "Text1",     "Command13",
+    const QStringList expected{"Display(1)", "Display(2)", "Display(3)", "Display(4)", "Command1", "Command2",
+                               "Command3",   "Command4",   "Command5",   "Command6",   "Command7", "Command8",
+                               "Command9",   "Command10",  "Command11",  "Command12",  "Text1",    "Command13",
                                "Command14",  "Command15",  "Command16",  "Display(0)"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {

@@ -9,22 +9,22 @@
 #include "support/page_description.h"
 #include "wml/page_document.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QtEndian>
-#include <QScopeGuard>
 #include <QWindow>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -136,7 +136,7 @@ QMimeData *files(const QList<QUrl> &urls)
 }
 
 // Where a drop lands: the window itself or one of its controls.
-using DropTarget = QWidget *(*)(Wap &wap);
+using DropTarget = QWidget *(*)(Wap &);
 QWidget *surface(Wap &wap) { return &wap; }
 
 #ifdef Q_OS_UNIX
@@ -276,8 +276,7 @@ void OpenPageTest::refusedFileChangesNothing_data()
         << "Zeile 3 hat mehr als 10 Zeichen.";
     QTest::newRow("variable") << "file" << QByteArray("<wml><card><p>$(name)</p></card></wml>")
                               << "Zeile 1 enthält eine WML-Variable.";
-    QTest::newRow("six lines") << "file"
-                               << QByteArray("<wml><card><p/><p/><p/><p/><p/><p>6</p></card></wml>")
+    QTest::newRow("six lines") << "file" << QByteArray("<wml><card><p/><p/><p/><p/><p/><p>6</p></card></wml>")
                                << "Sie hat mehr als 5 Zeilen.";
     QTest::newRow("not WML") << "file" << QByteArray("Hallo")
                              << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
@@ -352,7 +351,8 @@ void OpenPageTest::nameThatIsNotUtf8OpensAndIsWrittenBack()
 #else
     // "größe.wml" as a Latin-1 system names it: bytes that are no UTF-8.
     QTemporaryDir dir;
-    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf"
+                                                            "e.wml";
     {
         QFile file;
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -396,7 +396,10 @@ void OpenPageTest::nameThatIsNotUtf8OpensAndIsWrittenBack()
         ::closedir(folder);
     }
     names.sort();
-    QCOMPARE(names, (QStringList{"2e", "2e2e", QString::fromLatin1(QByteArray("gr\xfc\xdf" "e.wml").toHex())}));
+    QCOMPARE(names, (QStringList{"2e", "2e2e",
+                                 QString::fromLatin1(QByteArray("gr\xfc\xdf"
+                                                                "e.wml")
+                                                         .toHex())}));
 #endif
 }
 
@@ -406,7 +409,8 @@ void OpenPageTest::dropOfANameThatIsNotUtf8Opens()
     QSKIP("file names are bytes on POSIX systems only");
 #else
     QTemporaryDir dir;
-    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf"
+                                                            "e.wml";
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
     const QByteArray page = pageDocument(samplePage());
@@ -606,8 +610,8 @@ void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile()
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
         self.setProcessEnvironment(env);
         self.setProcessChannelMode(QProcess::MergedChannels);
-        self.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("aPageIsWrittenOnlyWhenItIsInTheFile:") + QString::fromUtf8(QTest::currentDataTag())});
+        self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("aPageIsWrittenOnlyWhenItIsInTheFile:") +
+                                                             QString::fromUtf8(QTest::currentDataTag())});
         QVERIFY(self.waitForFinished(60000));
         const QByteArray output = self.readAll();
         QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
@@ -621,8 +625,8 @@ void OpenPageTest::aPageIsWrittenOnlyWhenItIsInTheFile()
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("andere.wml"));
     test::writeFile(other, pageDocument(samplePage()));
-    const QString path = notSynced ? dir.filePath(QStringLiteral("seite.wml"))
-                                   : dir.filePath(QStringLiteral("fehlt/seite.wml"));
+    const QString path =
+        notSynced ? dir.filePath(QStringLiteral("seite.wml")) : dir.filePath(QStringLiteral("fehlt/seite.wml"));
 
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
@@ -768,8 +772,8 @@ void OpenPageTest::commandLine_data()
         << QStringList{"--style", "fusion", "-style=fusion", "-reverse", "seite.wml"} << Action::Start << "seite.wml";
     QTest::newRow("a Qt option's value that looks like a page")
         << QStringList{"-stylesheet", "a.qss", "-qwindowtitle", "Titel", "b.wml"} << Action::Start << "b.wml";
-    QTest::newRow("a Qt option without its value") << QStringList{"seite.wml", "-style"} << Action::Mistake
-                                                   << QString();
+    QTest::newRow("a Qt option without its value")
+        << QStringList{"seite.wml", "-style"} << Action::Mistake << QString();
 }
 
 void OpenPageTest::commandLine()
@@ -822,14 +826,17 @@ void OpenPageTest::startUpOpensANameThatIsNotUtf8()
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path()) + '/' + folderName;
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
-    const QByteArray name = folder + "/gr\xfc\xdf" "e.wml";
+    const QByteArray name = folder + "/gr\xfc\xdf"
+                                     "e.wml";
     QVERIFY(writeByName(name, pageDocument(samplePage())));
     const auto removeIt = qScopeGuard([&] {
         ::unlink(name.constData());
         ::rmdir(folder.constData());
     });
     QByteArray programName("kelf");
-    QByteArray argument = relative ? QByteArray("gr\xfc\xdf" "e.wml") : name;
+    QByteArray argument = relative ? QByteArray("gr\xfc\xdf"
+                                                "e.wml")
+                                   : name;
     char *argv[] = {programName.data(), argument.data(), nullptr};
     const CommandLine line = parseCommandLine(programArguments(2, argv));
     QVERIFY(line.action == CommandLine::Action::Start);
@@ -864,7 +871,8 @@ void OpenPageTest::programReadsANameThatIsNotUtf8()
     // The program itself, given the name's bytes on its command line, reads
     // that file whole. It keeps running afterwards and is ended here.
     QTemporaryDir dir;
-    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf"
+                                                            "e.wml";
     const QByteArray page = pageDocument(samplePage());
     QVERIFY(writeByName(name, page));
     const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
@@ -973,15 +981,24 @@ void OpenPageTest::startUpWithANewFile()
 void OpenPageTest::commandLineFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("name"); // in the test's folder
+    QTest::addColumn<QString>("name");   // in the test's folder
     QTest::addColumn<QString>("reason"); // empty: taken
-    QTest::newRow("a new file") << "new" << "neu.wml" << QString();
-    QTest::newRow("a new file without suffix") << "new" << "neu" << QString();
-    QTest::newRow("an existing page") << "page" << "seite.wml" << QString();
-    QTest::newRow("a missing folder") << "new" << "fehlt/neu.wml" << "Sie ist nicht vorhanden.";
-    QTest::newRow("a file as folder") << "new" << "seite.wml/neu.wml" << "Sie ist nicht vorhanden.";
+    QTest::newRow("a new file") << "new"
+                                << "neu.wml" << QString();
+    QTest::newRow("a new file without suffix") << "new"
+                                               << "neu" << QString();
+    QTest::newRow("an existing page") << "page"
+                                      << "seite.wml" << QString();
+    QTest::newRow("a missing folder") << "new"
+                                      << "fehlt/neu.wml"
+                                      << "Sie ist nicht vorhanden.";
+    QTest::newRow("a file as folder") << "new"
+                                      << "seite.wml/neu.wml"
+                                      << "Sie ist nicht vorhanden.";
 #ifdef Q_OS_UNIX
-    QTest::newRow("a link that points nowhere") << "dangling" << "link.wml" << "Sie ist nicht vorhanden.";
+    QTest::newRow("a link that points nowhere") << "dangling"
+                                                << "link.wml"
+                                                << "Sie ist nicht vorhanden.";
 #endif
 }
 
@@ -1045,7 +1062,8 @@ void OpenPageTest::programRefusesAMistakenCommandLine_data()
             << QStringList{"-platform", "offscreen", "-style", "fusion", "a", "b"} << display << second.arg("b");
         QTest::newRow(where + "Qt's option, then an unknown one")
             << QStringList{"-style", "fusion", "--foo"} << display << unknown.arg("--foo");
-        QTest::newRow(where + "the first mistake is named") << QStringList{"-x", "a", "b"} << display << unknown.arg("-x");
+        QTest::newRow(where + "the first mistake is named")
+            << QStringList{"-x", "a", "b"} << display << unknown.arg("-x");
         QTest::newRow(where + "a Qt option without its value")
             << QStringList{"seite.wml", "-style"} << display << "kelf: der Option „-style“ fehlt ihr Wert";
         // Windows' argv holds only what the ANSI code page can.
@@ -1124,9 +1142,12 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("--version") << "--version" << "kelf " KELF_VERSION;
-    QTest::newRow("--help") << "--help" << "Aufruf: kelf [DATEI]";
-    QTest::newRow("a mistake") << "--bogus" << "kelf: unbekannte Option „--bogus“";
+    QTest::newRow("--version") << "--version"
+                               << "kelf " KELF_VERSION;
+    QTest::newRow("--help") << "--help"
+                            << "Aufruf: kelf [DATEI]";
+    QTest::newRow("a mistake") << "--bogus"
+                               << "kelf: unbekannte Option „--bogus“";
 }
 
 // Started from a console without its handles, as from cmd.exe: the
@@ -1152,7 +1173,7 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
         if (screen != INVALID_HANDLE_VALUE)
             ::CloseHandle(screen);
     });
-    CONSOLE_SCREEN_BUFFER_INFO buffer {};
+    CONSOLE_SCREEN_BUFFER_INFO buffer{};
     if (screen == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(screen, &buffer)) {
         // Seen with Wine 8: a program started without a terminal gets a
         // console without a screen buffer to open or read
@@ -1169,12 +1190,13 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
     QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
     const COORD start = buffer.dwCursorPosition;
 
-    std::wstring command = L"\"" + QDir::toNativeSeparators(QStringLiteral(KELF_BINARY)).toStdWString() + L"\" " +
-                           argument.toStdWString();
-    STARTUPINFOW startup {};
+    std::wstring command =
+        L"\"" + QDir::toNativeSeparators(QStringLiteral(KELF_BINARY)).toStdWString() + L"\" " + argument.toStdWString();
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    QVERIFY(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    PROCESS_INFORMATION process{};
+    QVERIFY(
+        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     ::CloseHandle(process.hThread);
     const auto endIt = qScopeGuard([&] {
         ::TerminateProcess(process.hProcess, 1);
@@ -1251,10 +1273,10 @@ void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment"); // "%x": an X display that nobody serves, "%w": a dead socket
     QTest::addColumn<QString>("reasons");
-    QTest::newRow("an X display with no server") << QStringList{} << QStringList{"DISPLAY=%x"}
-                                                << "DISPLAY=%x antwortet nicht";
-    QTest::newRow("-display with no server") << QStringList{"-display", "%x"} << QStringList{}
-                                             << "-display %x antwortet nicht";
+    QTest::newRow("an X display with no server")
+        << QStringList{} << QStringList{"DISPLAY=%x"} << "DISPLAY=%x antwortet nicht";
+    QTest::newRow("-display with no server")
+        << QStringList{"-display", "%x"} << QStringList{} << "-display %x antwortet nicht";
     QTest::newRow("a Wayland socket nobody serves, no X")
         << QStringList{} << QStringList{"WAYLAND_DISPLAY=%w"}
         << "WAYLAND_DISPLAY=%w antwortet nicht; DISPLAY ist nicht gesetzt";
@@ -1262,8 +1284,7 @@ void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo_data()
         << QStringList{"seite.wml"} << QStringList{"WAYLAND_DISPLAY=%w", "DISPLAY=%x"}
         << "WAYLAND_DISPLAY=%w antwortet nicht; DISPLAY=%x antwortet nicht";
     QTest::newRow("QT_QPA_PLATFORM=wayland without a compositor")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=%x"}
-        << "WAYLAND_DISPLAY ist nicht gesetzt";
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=%x"} << "WAYLAND_DISPLAY ist nicht gesetzt";
     QTest::newRow("a Wayland session whose compositor is gone")
         << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"}
         << "WAYLAND_DISPLAY=wayland-0 antwortet nicht; DISPLAY ist nicht gesetzt";
@@ -1283,7 +1304,9 @@ void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo()
     const QString dead = dir.filePath(QStringLiteral("dead"));
     QVERIFY(makeDeadSocket(dead));
     const QString x = unservedXDisplay();
-    const auto fill = [&](QString text) { return text.replace(QLatin1String("%x"), x).replace(QLatin1String("%w"), dead); };
+    const auto fill = [&](QString text) {
+        return text.replace(QLatin1String("%x"), x).replace(QLatin1String("%w"), dead);
+    };
     for (QString &argument : arguments)
         argument = fill(argument);
     for (QString &entry : environment)
@@ -1295,7 +1318,8 @@ void OpenPageTest::programWithADisplayThatDoesNotAnswerSaysSo()
     const ProgramRun run = runProgram(arguments, false, environment);
     QDir::setCurrent(before);
     QVERIFY2(run.finished, "the program did not end");
-    QCOMPARE(run.err, QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: %1.\n").arg(fill(reasons)));
+    QCOMPARE(run.err,
+             QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: %1.\n").arg(fill(reasons)));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("seite.wml"))));
@@ -1370,11 +1394,12 @@ void OpenPageTest::programGoesOnWhenQtSpeaksAfterStartUp()
         err += kelf.readAllStandardError();
     }
     const bool running = kelf.state() == QProcess::Running;
-    const QString ended = running ? QString()
-                                  : QStringLiteral("the program ended (%1 %2): ")
-                                        .arg(kelf.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed, signal")
-                                                                                       : QStringLiteral("status"))
-                                        .arg(kelf.exitCode());
+    const QString ended = running
+                              ? QString()
+                              : QStringLiteral("the program ended (%1 %2): ")
+                                    .arg(kelf.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed, signal")
+                                                                                  : QStringLiteral("status"))
+                                    .arg(kelf.exitCode());
     kelf.kill();
     kelf.waitForFinished();
     err += kelf.readAllStandardError();
@@ -1403,8 +1428,7 @@ void OpenPageTest::displayNeeded_data()
     QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
     QTest::newRow("--platform over the variable")
         << QStringList{"--platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
-    QTest::newRow("a page named like the option after --")
-        << QStringList{"--", "-platform"} << QStringList{} << true;
+    QTest::newRow("a page named like the option after --") << QStringList{"--", "-platform"} << QStringList{} << true;
 }
 
 void OpenPageTest::displayNeeded()
@@ -1446,8 +1470,8 @@ void OpenPageTest::unansweredDisplayNamesEach_data()
         << "DISPLAY=:7 antwortet nicht";
     QTest::newRow("a control character is not passed on")
         << QStringList{} << QStringList{"DISPLAY=:7\x1b[2J"} << true << "DISPLAY=:7?[2J antwortet nicht";
-    QTest::newRow("a platform without a display") << QStringList{} << QStringList{"QT_QPA_PLATFORM=eglfs"} << true
-                                                  << QString();
+    QTest::newRow("a platform without a display")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=eglfs"} << true << QString();
 }
 
 void OpenPageTest::unansweredDisplayNamesEach()

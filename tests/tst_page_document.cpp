@@ -44,9 +44,9 @@ void PageDocumentTest::workedExample()
     Page page;
     page[0] = {QStringLiteral("Handy"), true, false, false, Alignment::Left};
     page[1] = {QStringLiteral("Info")};
-    const QByteArray expected = lines({kHeader1, kHeader2, kHeader3, kHeader4, "<b>", R"(<p align="left">Handy</p>)",
-                                       "</b>", R"(<p align="left">Info</p>)", kEmptyLine, kEmptyLine, kEmptyLine,
-                                       "</card></wml>"});
+    const QByteArray expected =
+        lines({kHeader1, kHeader2, kHeader3, kHeader4, "<b>", R"(<p align="left">Handy</p>)", "</b>",
+               R"(<p align="left">Info</p>)", kEmptyLine, kEmptyLine, kEmptyLine, "</card></wml>"});
     const QByteArray document = pageDocument(page);
     QCOMPARE(document, expected);
     QCOMPARE(document.size(), 314);
@@ -68,8 +68,8 @@ void PageDocumentTest::fullBlockOrder()
     const QList<QByteArray> got = pageDocument(page).split('\n');
     // header (4), lines 0 and 1, then the seven lines of line 2's block
     const QList<QByteArray> block = got.mid(6, 7);
-    const QList<QByteArray> expected{"<b>\r", "<i>\r", "<u>\r", "<p align=\"right\">x</p>\r", "</u>\r", "</i>\r",
-                                     "</b>\r"};
+    const QList<QByteArray> expected{"<b>\r",  "<i>\r",  "<u>\r", "<p align=\"right\">x</p>\r",
+                                     "</u>\r", "</i>\r", "</b>\r"};
     QCOMPARE(block, expected);
 }
 
@@ -113,8 +113,9 @@ void PageDocumentTest::escaping_data()
                                          << (QStringLiteral("ab") + QChar(0xFFFD));
     QTest::newRow("lone low surrogate") << (QChar(0xDE00) + QStringLiteral("z")) << QByteArray("&#65533;z")
                                         << (QChar(0xFFFD) + QStringLiteral("z"));
-    QTest::newRow("control") << QStringLiteral("a\x01" "b") << QByteArray("a&#65533;b")
-                             << (QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b"));
+    QTest::newRow("control") << QStringLiteral("a\x01"
+                                               "b")
+                             << QByteArray("a&#65533;b") << (QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b"));
     QTest::newRow("tab and newline") << QStringLiteral("a\tb\nc") << QByteArray("a&#9;b&#10;c")
                                      << QStringLiteral("a\tb\nc");
     QTest::newRow("delete") << QStringLiteral("a\x7f") << QByteArray("a&#127;") << QStringLiteral("a\x7f");

@@ -6,19 +6,19 @@
 #include "mainwindow/page_opening.h"
 #include "support/kelf_test.h"
 #include "support/page_description.h"
-#include "wml/page_document.h"
 #include "wml/deck_reader.h"
 #include "wml/earlier_page_reader.h"
+#include "wml/page_document.h"
 #include "wml/page_reader.h"
 
-#include <QStringEncoder>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -82,7 +82,8 @@ const QByteArray kDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE wml PUBLIC \"-//
                             "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\n";
 
 // A deck with KELF's prolog around the given card content.
-QByteArray deck(const QByteArray &cardContent, const QByteArray &cardTag = "<card id=\"Hauptteil\" title=\"Hauptseite \">")
+QByteArray deck(const QByteArray &cardContent,
+                const QByteArray &cardTag = "<card id=\"Hauptteil\" title=\"Hauptseite \">")
 {
     return kDoctype + "<wml>\n" + cardTag + "\n" + cardContent + "\n</card>\n</wml>\n";
 }
@@ -232,17 +233,26 @@ void PageReaderTest::everyWrittenPageReadsBack_data()
     const Page blanks = makePage({{"  links"}, {"rechts  "}, {"          "}, {"\tTab"}, {" "}});
     QTest::newRow("blanks stay") << blanks << blanks;
     const QString emoji = QString::fromUcs4(U"\U0001F600");
-    const Page wide = makePage({{"äöüÄÖÜß€é"}, {emoji + emoji + emoji + emoji + emoji}, {"\u00A0\u00AD\u200B"},
-                                {QString::fromUcs4(U"\U0001F44Dok")}, {"\u20AC12345678"}});
+    const Page wide = makePage({{"äöüÄÖÜß€é"},
+                                {emoji + emoji + emoji + emoji + emoji},
+                                {"\u00A0\u00AD\u200B"},
+                                {QString::fromUcs4(U"\U0001F44Dok")},
+                                {"\u20AC12345678"}});
     QTest::newRow("umlauts and emoji, full lines") << wide << wide;
     const Page breaks = makePage({{"a\nb"}, {"c\rd"}, {"\r\n"}, {"\n"}, {"x\ty"}});
     QTest::newRow("line breaks by reference") << breaks << breaks;
-    const Page lost = makePage({{QString(QChar(0x01)) + "a"}, {QString(QChar(0xD800)) + "b"}, {QString(QChar(0xFFFE))},
-                                {QString(QChar(0x1F)) + QChar(0xFFFF)}, {QString(QChar(0xFFFD))}});
+    const Page lost = makePage({{QString(QChar(0x01)) + "a"},
+                                {QString(QChar(0xD800)) + "b"},
+                                {QString(QChar(0xFFFE))},
+                                {QString(QChar(0x1F)) + QChar(0xFFFF)},
+                                {QString(QChar(0xFFFD))}});
     const Page asWritten = makePage({{"\uFFFDa"}, {"\uFFFDb"}, {"\uFFFD"}, {"\uFFFD\uFFFD"}, {"\uFFFD"}});
     QTest::newRow("characters XML cannot carry become U+FFFD") << lost << asWritten;
-    const Page full = makePage({{"1234567890", true}, {"$$$$$$$$$$"}, {"&&&&&&&&&&", false, false, true},
-                                {"<<<<<>>>>>", false, true}, {"ÄÄÄÄÄÄÄÄÄÄ", true, true, true, Alignment::Right}});
+    const Page full = makePage({{"1234567890", true},
+                                {"$$$$$$$$$$"},
+                                {"&&&&&&&&&&", false, false, true},
+                                {"<<<<<>>>>>", false, true},
+                                {"ÄÄÄÄÄÄÄÄÄÄ", true, true, true, Alignment::Right}});
     QTest::newRow("ten characters each") << full << full;
 }
 
@@ -268,22 +278,25 @@ void PageReaderTest::earlierVersion_data()
     QTest::newRow("Q&A <3 raw") << earlierFile({leftLine("Q&A <3"), leftLine("a > b"), empty, empty, empty})
                                 << makePage({{"Q&A <3"}, {"a > b"}});
     // Well-formed, but a single "$" is the earlier version's plain dollar.
-    QTest::newRow("$5, well-formed otherwise") << earlierFile({leftLine("$5"), leftLine("$$"), empty, empty, empty})
-                                                << makePage({{"$5"}, {"$$"}});
+    QTest::newRow("$5, well-formed otherwise")
+        << earlierFile({leftLine("$5"), leftLine("$$"), empty, empty, empty}) << makePage({{"$5"}, {"$$"}});
     QTest::newRow("bold, italic and underline")
-        << earlierFile({"<b>", "<i>", "<u>", leftLine("Gr\xFC\xDF" "e"), "</u>", "</i>", "</b>", "<i>",
-                        leftLine("&amp;"), "</i>", empty, "<u>", leftLine("<u>"), "</u>", empty})
+        << earlierFile({"<b>", "<i>", "<u>",
+                        leftLine("Gr\xFC\xDF"
+                                 "e"),
+                        "</u>", "</i>", "</b>", "<i>", leftLine("&amp;"), "</i>", empty, "<u>", leftLine("<u>"), "</u>",
+                        empty})
         << makePage({{"Grüße", true, true, true}, {"&amp;", false, true}, {}, {"<u>", false, false, true}});
-    QTest::newRow("each alignment")
-        << earlierFile({"<p align=\"right\">\x80 5</p>", "<p align=\"center\">Mitte</p>", leftLine("links"),
-                        "<b>", "<p align=\"center\"></p>", "</b>", "<p align=\"right\">\x9F</p>"})
-        << makePage({{"€ 5", false, false, false, Alignment::Right},
-                     {"Mitte", false, false, false, Alignment::Center},
-                     {"links"},
-                     {"", true, false, false, Alignment::Center},
-                     {"Ÿ", false, false, false, Alignment::Right}});
-    QTest::newRow("end tag inside the text") << earlierFile({leftLine("a</p>b"), empty, empty, empty, empty})
-                                              << makePage({{"a</p>b"}});
+    QTest::newRow("each alignment") << earlierFile({"<p align=\"right\">\x80 5</p>", "<p align=\"center\">Mitte</p>",
+                                                    leftLine("links"), "<b>", "<p align=\"center\"></p>", "</b>",
+                                                    "<p align=\"right\">\x9F</p>"})
+                                    << makePage({{"€ 5", false, false, false, Alignment::Right},
+                                                 {"Mitte", false, false, false, Alignment::Center},
+                                                 {"links"},
+                                                 {"", true, false, false, Alignment::Center},
+                                                 {"Ÿ", false, false, false, Alignment::Right}});
+    QTest::newRow("end tag inside the text")
+        << earlierFile({leftLine("a</p>b"), empty, empty, empty, empty}) << makePage({{"a</p>b"}});
     QTest::newRow("ten bytes") << earlierFile({leftLine("\xE4\xE4\xE4\xE4\xE4&&&<<"), empty, empty, empty, empty})
                                << makePage({{"äääää&&&<<"}});
 }
@@ -306,19 +319,19 @@ void PageReaderTest::earlierVersionWithMarkupCharacters_data()
             raw[angle] = '<';
         return raw;
     };
-    const auto row = [](const QString &name, const std::array<QByteArray, kLines> &raw) {
-        Page expected;
-        QByteArrayList blocks;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            expected[i].text = QString::fromLatin1(raw[i]);
-            blocks << leftLine(raw[i]);
-        }
-        // A format around the first line, as the earlier version wrote it.
-        expected[0].bold = true;
-        QTest::newRow(qPrintable(name)) << earlierFile({"<b>", blocks[0], "</b>", blocks[1], blocks[2], blocks[3],
-                                                         blocks[4]})
-                                        << expected;
-    };
+    const auto row =
+        [](const QString &name, const std::array<QByteArray, kLines> &raw) {
+            Page expected;
+            QByteArrayList blocks;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                expected[i].text = QString::fromLatin1(raw[i]);
+                blocks << leftLine(raw[i]);
+            }
+            // A format around the first line, as the earlier version wrote it.
+            expected[0].bold = true;
+            QTest::newRow(qPrintable(name))
+                << earlierFile({"<b>", blocks[0], "</b>", blocks[1], blocks[2], blocks[3], blocks[4]}) << expected;
+        };
     row(QStringLiteral("the report's lines"),
         {line(-1, -1, 0), line(-1, -1, 0), line(-1, -1, 0), line(0, 9, '"'), line(-1, 0, '"')});
     // "<!ATTLIST" raw in the text is no declaration: its quotes and "#"
@@ -347,13 +360,14 @@ void PageReaderTest::otherDecks_data()
 
     QTest::newRow("formats inside the paragraph, as the DTD allows")
         << deck("<p align=\"center\"><b>Fett</b></p>\n<p><i><u>Beides</u></i></p>\n<p><u><b><i>alle</i></b></u></p>")
-        << makePage({{"Fett", true, false, false, Alignment::Center}, {"Beides", false, true, true}, {"alle", true, true, true}});
-    QTest::newRow("formats outside and inside") << deck("<b>\n<p align=\"right\"><i>x</i></p>\n</b>")
-                                                << makePage({{"x", true, true, false, Alignment::Right}});
-    QTest::newRow("one format around two paragraphs") << deck("<u><p>eins</p><p>zwei</p></u><p>drei</p>")
-                                                       << makePage({{"eins", false, false, true},
-                                                                    {"zwei", false, false, true},
-                                                                    {"drei"}});
+        << makePage({{"Fett", true, false, false, Alignment::Center},
+                     {"Beides", false, true, true},
+                     {"alle", true, true, true}});
+    QTest::newRow("formats outside and inside")
+        << deck("<b>\n<p align=\"right\"><i>x</i></p>\n</b>") << makePage({{"x", true, true, false, Alignment::Right}});
+    QTest::newRow("one format around two paragraphs")
+        << deck("<u><p>eins</p><p>zwei</p></u><p>drei</p>")
+        << makePage({{"eins", false, false, true}, {"zwei", false, false, true}, {"drei"}});
     // XML compares public identifiers with each run of white space as one
     // blank; an internal subset that declares nothing changes nothing.
     QTest::newRow("a public identifier with two blanks and a line end")
@@ -365,8 +379,9 @@ void PageReaderTest::otherDecks_data()
                       "\"http://www.wapforum.org/DTD/wml_1.1.xml\" [ ]><wml><card><p>a</p></card></wml>")
         << makePage({{"a"}});
     QTest::newRow("an internal subset of blanks and a comment")
-        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"x\" [\n  <!-- ] <!ENTITY x \"y\"> -->\n]>"
-                      "<wml><card><p>a</p></card></wml>")
+        << QByteArray(
+               "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"x\" [\n  <!-- ] <!ENTITY x \"y\"> -->\n]>"
+               "<wml><card><p>a</p></card></wml>")
         << makePage({{"a"}});
     // Many "=" that are no attributes: in text, comments, sections, values.
     QTest::newRow("many = that are no attributes")
@@ -374,18 +389,21 @@ void PageReaderTest::otherDecks_data()
                 "<p align=\"left\"><![CDATA[=====]]>=====</p>\n<p>=====</p>",
                 "<card id=\"Hauptteil\" title=\"Hauptseite \" >")
         << makePage({{"=========="}, {"====="}});
-    QTest::newRow("missing align, fewer lines") << deck("<p>Hallo</p>\n<p align=\"left\">Welt</p>")
-                                                << makePage({{"Hallo"}, {"Welt"}});
+    QTest::newRow("missing align, fewer lines")
+        << deck("<p>Hallo</p>\n<p align=\"left\">Welt</p>") << makePage({{"Hallo"}, {"Welt"}});
     QTest::newRow("no paragraph at all") << deck("") << Page{};
-    QTest::newRow("empty element paragraphs") << deck("<p/><p align=\"center\"/><b><p/></b>")
-                                              << makePage({{}, {"", false, false, false, Alignment::Center}, {"", true}});
+    QTest::newRow("empty element paragraphs")
+        << deck("<p/><p align=\"center\"/><b><p/></b>")
+        << makePage({{}, {"", false, false, false, Alignment::Center}, {"", true}});
     QTest::newRow("ISO-8859-1 declared")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<wml><card><p>Gr\xFC\xDF"
+                      "e</p></card></wml>")
         << makePage({{"Grüße"}});
     // What Windows editors save: libxml2 built without iconv, as for
     // Windows, and Qt without ICU know neither of these on their own.
     QTest::newRow("Windows-1252 declared")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<wml><card><p>Gr\xFC\xDF" "e \x80</p>"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<wml><card><p>Gr\xFC\xDF"
+                      "e \x80</p>"
                       "<p>\x84ja\x93 \x96 \x8A\x9A</p></card></wml>")
         << makePage({{"Grüße €"}, {"„ja“ – Šš"}});
     QTest::newRow("Windows-1252 by its other name")
@@ -404,8 +422,8 @@ void PageReaderTest::otherDecks_data()
         << makePage({{"Titel", true, false, false, Alignment::Center}, {"ab"}});
     QTest::newRow("the DTD's named characters") << deck("<p>a&nbsp;b&shy;</p>") << makePage({{"a\u00A0b\u00AD"}});
     QTest::newRow("character data section") << deck("<p><![CDATA[<&>]]></p>") << makePage({{"<&>"}});
-    QTest::newRow("KELF's lines with LF only") << QByteArray(pageDocument(makePage({{"x", true}})).replace("\r\n", "\n"))
-                                               << makePage({{"x", true}});
+    QTest::newRow("KELF's lines with LF only")
+        << QByteArray(pageDocument(makePage({{"x", true}})).replace("\r\n", "\n")) << makePage({{"x", true}});
     QTest::newRow("formats nested sixteen deep")
         << deck(QByteArray("<b>").repeated(8) + "<p>" + QByteArray("<u>").repeated(8) + "a" +
                 QByteArray("</u>").repeated(8) + "</p>" + QByteArray("</b>").repeated(8))
@@ -418,18 +436,16 @@ void PageReaderTest::otherDecks_data()
     // paragraph dropped, runs of blanks and line breaks one blank, the
     // same around plain text and around formats.
     QTest::newRow("indented text") << deck("<p>\n  bei KELF!\n</p>") << makePage({{"bei KELF!"}});
-    QTest::newRow("blanks at the start") << deck("<p>  links</p><p>rechts \t</p>")
-                                         << makePage({{"links"}, {"rechts"}});
+    QTest::newRow("blanks at the start") << deck("<p>  links</p><p>rechts \t</p>") << makePage({{"links"}, {"rechts"}});
     QTest::newRow("a line break folds") << deck("<p>Hallo\nWelt</p><p>a \t\r\n  b</p>")
                                         << makePage({{"Hallo Welt"}, {"a b"}});
-    QTest::newRow("a blank before the format") << deck("<p> <b>x</b></p><p><i> y </i>\n</p>")
-                                               << makePage({{"x", true}, {"y", false, true}});
+    QTest::newRow("a blank before the format")
+        << deck("<p> <b>x</b></p><p><i> y </i>\n</p>") << makePage({{"x", true}, {"y", false, true}});
     QTest::newRow("a blank beside the format") << deck("<p/><p><b>ab</b> </p>") << makePage({{}, {"ab", true}});
-    QTest::newRow("a run inside one format") << deck("<p><u>ab \n cd</u></p>")
-                                            << makePage({{"ab cd", false, false, true}});
+    QTest::newRow("a run inside one format")
+        << deck("<p><u>ab \n cd</u></p>") << makePage({{"ab cd", false, false, true}});
     QTest::newRow("only blanks") << deck("<p> \n </p><b><p>\t</p></b>") << makePage({{}, {"", true}});
-    QTest::newRow("no-break spaces are not blanks") << deck("<p>&nbsp; a&#160;</p>")
-                                                    << makePage({{"\u00A0 a\u00A0"}});
+    QTest::newRow("no-break spaces are not blanks") << deck("<p>&nbsp; a&#160;</p>") << makePage({{"\u00A0 a\u00A0"}});
     QTest::newRow("a line break by reference folds too") << deck("<p>a&#10;&#32;b</p>") << makePage({{"a b"}});
     QTest::newRow("the same format twice") << deck("<p><b>ab</b><b>cd</b></p>") << makePage({{"abcd", true}});
     // Decks that plainly fit.
@@ -440,8 +456,8 @@ void PageReaderTest::otherDecks_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE wml SYSTEM \"http://www.wapforum.org/DTD/wml_1.1.xml\">\n"
                       "<wml><card><p>kurz</p></card></wml>\n")
         << makePage({{"kurz"}});
-    QTest::newRow("soft hyphen after the tenth character") << deck("<p>1234567890&shy;&#173;</p><p>123456789&shy;</p>")
-                                                           << makePage({{"1234567890"}, {"123456789\u00AD"}});
+    QTest::newRow("soft hyphen after the tenth character")
+        << deck("<p>1234567890&shy;&#173;</p><p>123456789&shy;</p>") << makePage({{"1234567890"}, {"123456789\u00AD"}});
     QTest::newRow("empty formats") << deck("<p>Hallo<b/></p><p><i/>Welt<u></u></p><p><b><i/></b></p>")
                                    << makePage({{"Hallo"}, {"Welt"}, {}});
     QTest::newRow("a single dollar in KELF's lines is the earlier version's")
@@ -470,22 +486,23 @@ void PageReaderTest::refusals_data()
     QTest::newRow("earlier version's lines, six blocks")
         << earlierFile({leftLine("&"), empty, empty, empty, empty, empty})
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
-    QTest::newRow("earlier version, eleven bytes")
-        << earlierFile({empty, empty, leftLine("\xE4" "1234567890"), empty, empty}) << "Zeile 3 hat mehr als 10 Zeichen.";
+    QTest::newRow("earlier version, eleven bytes") << earlierFile({empty, empty,
+                                                                   leftLine("\xE4"
+                                                                            "1234567890"),
+                                                                   empty, empty})
+                                                   << "Zeile 3 hat mehr als 10 Zeichen.";
     QTest::newRow("XHTML") << QByteArray("<html><body><p>x</p></body></html>") << "Sie ist keine WML-Seite.";
-    QTest::newRow("another document type")
-        << QByteArray("<!DOCTYPE html><html/>") << "Sie ist keine WML-Seite.";
-    QTest::newRow("WML 1.3")
-        << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.3//EN\" "
-                      "\"http://www.wapforum.org/DTD/wml13.dtd\"><wml><card/></wml>")
-        << "Sie ist keine WML-1.1-Seite.";
+    QTest::newRow("another document type") << QByteArray("<!DOCTYPE html><html/>") << "Sie ist keine WML-Seite.";
+    QTest::newRow("WML 1.3") << QByteArray("<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.3//EN\" "
+                                           "\"http://www.wapforum.org/DTD/wml13.dtd\"><wml><card/></wml>")
+                             << "Sie ist keine WML-1.1-Seite.";
     QTest::newRow("two cards") << deck("<p>a</p></card><card id=\"zwei\"><p>b</p>")
                                << "Sie enthält mehr als eine Karte.";
     QTest::newRow("no card") << QByteArray("<wml></wml>") << "Sie enthält keine Karte.";
     QTest::newRow("six paragraphs") << deck("<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p><p>6</p>")
                                     << "Sie hat mehr als 5 Zeilen.";
-    QTest::newRow("line over ten characters") << deck("<p>1</p><p>2</p><p>12345678901</p><p>12345678901234</p>")
-                                              << "Zeile 3 hat mehr als 10 Zeichen.";
+    QTest::newRow("line over ten characters")
+        << deck("<p>1</p><p>2</p><p>12345678901</p><p>12345678901234</p>") << "Zeile 3 hat mehr als 10 Zeichen.";
     QTest::newRow("ten characters as the line counts them")
         << deck("<p>123456789\xF0\x9F\x98\x80</p>") << "Zeile 1 hat mehr als 10 Zeichen.";
     QTest::newRow("eleven after references") << deck("<p>&amp;&amp;&amp;&amp;&amp;&#228;&#228;&#228;&#228;&#228;x</p>")
@@ -502,14 +519,14 @@ void PageReaderTest::refusals_data()
     QTest::newRow("input") << deck("<p><input name=\"n\"/></p>")
                            << "Zeile 1 enthält <input>, das KELF nicht anzeigen kann.";
     QTest::newRow("emphasis") << deck("<p><em>x</em></p>") << "Zeile 1 enthält <em>, das KELF nicht anzeigen kann.";
-    QTest::newRow("format around part of a line") << deck("<p>a<b>b</b></p>")
-                                                   << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("format around part of a line")
+        << deck("<p>a<b>b</b></p>") << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
     // In KELF's own lines the blank is the user's, and stands outside the format.
     QTest::newRow("a blank beside the format")
         << earlierFile({empty, "<p align=\"left\"><b>ab</b> </p>", empty, empty, empty})
         << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
-    QTest::newRow("two formats side by side") << deck("<p><b>a</b><i>b</i></p>")
-                                              << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("two formats side by side")
+        << deck("<p><b>a</b><i>b</i></p>") << "In Zeile 1 gilt eine Formatierung nur für einen Teil des Textes.";
     QTest::newRow("variable") << deck("<p>Hallo $(name)</p>") << "Zeile 1 enthält eine WML-Variable.";
     QTest::newRow("short variable") << deck("<p/><p/><p>$name</p>") << "Zeile 3 enthält eine WML-Variable.";
     QTest::newRow("dollar at the end") << deck("<p>5 $$$</p>")
@@ -519,8 +536,8 @@ void PageReaderTest::refusals_data()
     QTest::newRow("another title") << deck("<p>a</p>", "<card id=\"Hauptteil\" title=\"Hauptseite\">")
                                    << "Ihre Karte hat den Titel „Hauptseite“ statt „Hauptseite “.";
     QTest::newRow("card attribute KELF does not write") << deck("<p>a</p>", "<card newcontext=\"true\">")
-                                                         << "Das Element <card> hat das Attribut newcontext, das KELF "
-                                                            "nicht übernehmen kann.";
+                                                        << "Das Element <card> hat das Attribut newcontext, das KELF "
+                                                           "nicht übernehmen kann.";
     QTest::newRow("paragraph mode") << deck("<p mode=\"nowrap\">a</p>")
                                     << "Das Element <p> hat das Attribut mode, das KELF nicht übernehmen kann.";
     QTest::newRow("language") << QByteArray("<wml xml:lang=\"de\"><card/></wml>")
@@ -535,12 +552,12 @@ void PageReaderTest::refusals_data()
     QTest::newRow("template") << QByteArray("<wml><template/><card/></wml>")
                               << "Sie enthält <template>, das KELF nicht anzeigen kann.";
     QTest::newRow("text outside a paragraph") << deck("lose<p>a</p>") << "Sie enthält Text außerhalb eines Absatzes.";
-    QTest::newRow("text beside a paragraph in a format") << deck("<b>x<p>a</p></b>")
-                                                          << "Sie enthält Text außerhalb eines Absatzes.";
-    QTest::newRow("paragraph in a paragraph") << deck("<p><p>a</p></p>")
-                                              << "Zeile 1 enthält <p>, das KELF nicht anzeigen kann.";
-    QTest::newRow("unknown named character") << deck("<p>&copy;</p>")
-                                             << "Zeile 1 enthält das unbekannte Zeichen &copy;.";
+    QTest::newRow("text beside a paragraph in a format")
+        << deck("<b>x<p>a</p></b>") << "Sie enthält Text außerhalb eines Absatzes.";
+    QTest::newRow("paragraph in a paragraph")
+        << deck("<p><p>a</p></p>") << "Zeile 1 enthält <p>, das KELF nicht anzeigen kann.";
+    QTest::newRow("unknown named character")
+        << deck("<p>&copy;</p>") << "Zeile 1 enthält das unbekannte Zeichen &copy;.";
     QTest::newRow("undeclared entity without DTD") << QByteArray("<wml><card><p>&nbsp;</p></card></wml>")
                                                    << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
     QTest::newRow("formats nested too deep")
@@ -566,10 +583,10 @@ void PageReaderTest::refusals_data()
     QTest::newRow("a run of blanks across formats") << deck("<p><u>ab </u> <u> cd</u></p>")
                                                     << "In Zeile 1 gilt eine Formatierung nur für einen Teil des "
                                                        "Textes.";
-    QTest::newRow("a blank between two formats") << deck("<p/><p><u>ab</u> <u>cd</u></p>")
-                                                 << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
-    QTest::newRow("a soft hyphen inside a full line") << deck("<p>12345&shy;67890</p>")
-                                                      << "Zeile 1 hat mehr als 10 Zeichen.";
+    QTest::newRow("a blank between two formats")
+        << deck("<p/><p><u>ab</u> <u>cd</u></p>") << "In Zeile 2 gilt eine Formatierung nur für einen Teil des Textes.";
+    QTest::newRow("a soft hyphen inside a full line")
+        << deck("<p>12345&shy;67890</p>") << "Zeile 1 hat mehr als 10 Zeichen.";
     QTest::newRow("eleven once folded") << deck("<p>\n  12345 \n 67890\n</p>") << "Zeile 1 hat mehr als 10 Zeichen.";
     QTest::newRow("an attribute off its default") << deck("<p>a</p>", "<card ordered=\"false\">")
                                                   << "Das Element <card> hat das Attribut ordered, das KELF nicht "
@@ -579,8 +596,8 @@ void PageReaderTest::refusals_data()
     // Entities: XML's five and the DTD's two; anything else is refused,
     // never dropped.
     QTest::newRow("an undeclared entity") << deck("<p>ab&x;cd</p>") << "Zeile 1 enthält das unbekannte Zeichen &x;.";
-    QTest::newRow("an unknown entity between paragraphs") << deck("<p>a</p>&x;")
-                                                          << "Sie enthält das unbekannte Zeichen &x;.";
+    QTest::newRow("an unknown entity between paragraphs")
+        << deck("<p>a</p>&x;") << "Sie enthält das unbekannte Zeichen &x;.";
     QTest::newRow("an external entity")
         << QByteArray("<!DOCTYPE wml [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
                       "<wml><card><p>ab&x;cd</p></card></wml>")
@@ -609,15 +626,15 @@ void PageReaderTest::refusals_data()
                                                        << "Das Element <card> enthält in einem Attribut das Zeichen "
                                                           "&x;, das KELF dort nicht übernehmen kann.";
     // XML's own well-formedness, as strict as xmllint.
-    QTest::newRow("a document type inside an element") << QByteArray("<wml>\n<!DOCTYPE wml><card/></wml>")
-                                                       << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a document type inside an element")
+        << QByteArray("<wml>\n<!DOCTYPE wml><card/></wml>")
+        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
     QTest::newRow("a document type after the root") << QByteArray("<wml><card/></wml>\n<!DOCTYPE wml>")
                                                     << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
-    QTest::newRow("a second document type")
-        << QByteArray(kDoctype + "<!DOCTYPE wml SYSTEM \"x\">\n<wml><card/></wml>")
-        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
-    QTest::newRow("bytes after the root") << QByteArray("<wml><card/></wml>\nxyz")
-                                          << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    QTest::newRow("a second document type") << QByteArray(kDoctype + "<!DOCTYPE wml SYSTEM \"x\">\n<wml><card/></wml>")
+                                            << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
+    QTest::newRow("bytes after the root")
+        << QByteArray("<wml><card/></wml>\nxyz") << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
     QTest::newRow("XML 1.1") << QByteArray("<?xml version=\"1.1\"?><wml><card/></wml>")
                              << "Sie ist in XML 1.1 geschrieben; WML 1.1 ist XML 1.0.";
     QTest::newRow("an unknown attribute in the declaration")
@@ -629,7 +646,8 @@ void PageReaderTest::refusals_data()
     // Newer libxml2 (2.15) converts the whole small file at once and reports
     // such a byte at the line its parser has reached by then: the first.
     QTest::newRow("a byte invalid in the declared encoding, lines further on")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card>\n<p>a</p>\n<p>\n\n\xC3</p></card></wml>")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card>\n<p>a</p>\n<p>\n\n\xC3</p></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 6 der Datei).";
     QTest::newRow("a byte invalid in the declared encoding, in an attribute")
         << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<wml><card title=\"\n\n\xC3\"></card></wml>")
@@ -640,9 +658,8 @@ void PageReaderTest::refusals_data()
     QTest::newRow("elements nested deeper than XML parsers go")
         << "<wml><card><p>\n" + QByteArray("<b>").repeated(300) + "</p></card></wml>"
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
-    QTest::newRow("a lone surrogate in UTF-16")
-        << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
-        << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
+    QTest::newRow("a lone surrogate in UTF-16") << QByteArray("\xFF\xFE<\0w\0m\0l\0>\0\x00\xD8<\0/\0w\0m\0l\0>\0", 26)
+                                                << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
     // A byte that Windows-1252 leaves unused, as iconv refuses it (and
     // KELF's own conversion where libxml2 has none, as on Windows). The
     // libxml2 of Debian testing, 2.15, decodes it as U+0081 instead, where
@@ -653,8 +670,8 @@ void PageReaderTest::refusals_data()
         QTest::newRow("Windows-1252 declared, an unused byte")
             << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<wml><card>\n<p>a\x81</p></card></wml>")
             << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
-    QTest::newRow("a control character by reference") << deck("<p>a&#1;</p>")
-                                                       << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
+    QTest::newRow("a control character by reference")
+        << deck("<p>a&#1;</p>") << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 5 der Datei).";
     // Earlier pages: anything after the page and control bytes are refused.
     QTest::newRow("earlier version, text after the page")
         << earlierFile({leftLine("&"), empty, empty, empty, empty}) + "\r\nnoch was\r\n"
@@ -663,7 +680,10 @@ void PageReaderTest::refusals_data()
         << earlierFile({leftLine("a"), empty, empty, empty, empty}) + "</wml>\r\n"
         << "Nach dem Ende der Seite steht in Zeile 11 der Datei noch etwas.";
     QTest::newRow("earlier version, a control byte")
-        << earlierFile({empty, leftLine("a\x01" "b&"), empty, empty, empty})
+        << earlierFile({empty,
+                        leftLine("a\x01"
+                                 "b&"),
+                        empty, empty, empty})
         << "Zeile 2 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.";
     QTest::newRow("earlier version, a carriage return inside a line")
         << earlierFile({empty, empty, leftLine("a\rb&"), empty, empty})
@@ -675,7 +695,8 @@ void PageReaderTest::refusals_data()
         << "\xEF\xBB\xBF" + earlierFile({leftLine("&"), leftLine("\xE4"), empty, empty, empty})
         << "Sie ist als UTF-8 gekennzeichnet, aber Zeile 2 ist kein UTF-8.";
     QTest::newRow("Windows-1252 without declaration, not the earlier version's lines")
-        << QByteArray("<wml><card><p>Gr\xFC\xDF" "e</p></card></wml>")
+        << QByteArray("<wml><card><p>Gr\xFC\xDF"
+                      "e</p></card></wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
     // More attributes than any WML element has: refused before a parser
     // spends time on them that grows with the square of their number.
@@ -724,8 +745,7 @@ void PageReaderTest::refusals_data()
     const QString own = QStringLiteral("Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht "
                                        "übernehmen kann.");
     QTest::newRow("an entity whose text has an element of 13 attributes")
-        << QByteArray("<!DOCTYPE wml [<!ENTITY e \"<x" + attributes(13, " a%1=''") + "/>\">]><wml>&e;</wml><")
-        << own;
+        << QByteArray("<!DOCTYPE wml [<!ENTITY e \"<x" + attributes(13, " a%1=''") + "/>\">]><wml>&e;</wml><") << own;
     QTest::newRow("an entity whose text has 13 attributes by reference")
         << QByteArray("<!DOCTYPE wml [<!ENTITY e '<x" + attributes(13, " a%1&#61;\"\" b%1&#x3d;\"\"") +
                       "/>'>]><wml>&e;</wml><")
@@ -734,8 +754,7 @@ void PageReaderTest::refusals_data()
         << QByteArray("<!DOCTYPE wml [<!ENTITY e \"<x" + attributes(12, " a%1=''") + ">\">]><wml>&e;</wml>")
         << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 1 der Datei).";
     QTest::newRow("an internal subset with 13 attribute defaults")
-        << QByteArray("<!DOCTYPE wml [<!-- ' -->\n<!ATTLIST wml" + attributes(13, " a%1 CDATA #IMPLIED") +
-                      ">]><wml/>")
+        << QByteArray("<!DOCTYPE wml [<!-- ' -->\n<!ATTLIST wml" + attributes(13, " a%1 CDATA #IMPLIED") + ">]><wml/>")
         << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht übernehmen kann.";
 }
 
@@ -750,10 +769,9 @@ void PageReaderTest::deckReaderOnItsOwn_data()
     QTest::addColumn<QString>("reason");
     const QByteArray card = "<card><p>a</p></card>";
     const QByteArray doctype = kDoctype.mid(kDoctype.indexOf("<!DOCTYPE"));
-    QTest::newRow("a document type inside an element")
-        << "<wml>\n" + doctype + card + "</wml>" << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
-    QTest::newRow("a document type after the root")
-        << "<wml>" + card + "</wml>\n" + doctype << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).";
+    const QString inLine2 = QStringLiteral("Sie ist kein wohlgeformtes XML (Fehler in Zeile 2 der Datei).");
+    QTest::newRow("a document type inside an element") << "<wml>\n" + doctype + card + "</wml>" << inLine2;
+    QTest::newRow("a document type after the root") << "<wml>" + card + "</wml>\n" + doctype << inLine2;
     QTest::newRow("a second document type") << kDoctype + doctype + "<wml>" + card + "</wml>"
                                             << "Sie ist kein wohlgeformtes XML (Fehler in Zeile 3 der Datei).";
 }
@@ -809,12 +827,14 @@ void PageReaderTest::copiedBetweenSystems_data()
 
     // KELF's own page, its blanks the user's, and an earlier page with raw
     // text, as other systems and editors leave them.
-    const Page own = makePage({{"  links", true}, {"a  b"}, {"rechts ", false, true, false, Alignment::Right}, {}, {" "}});
+    const Page own =
+        makePage({{"  links", true}, {"a  b"}, {"rechts ", false, true, false, Alignment::Right}, {}, {" "}});
     const QByteArray ownFile = pageDocument(own);
     const Page earlier = makePage({{"Q&A <3"}, {"Gr\u00FC\u00DFe", false, false, true}, {" $5 "}});
-    const QByteArray earlierBytes =
-        earlierFile({leftLine("Q&A <3"), "<u>", leftLine("Gr\xFC\xDF" "e"), "</u>", leftLine(" $5 "), leftLine(""),
-                     leftLine("")});
+    const QByteArray earlierBytes = earlierFile({leftLine("Q&A <3"), "<u>",
+                                                 leftLine("Gr\xFC\xDF"
+                                                          "e"),
+                                                 "</u>", leftLine(" $5 "), leftLine(""), leftLine("")});
     const std::pair<const char *, std::function<QByteArray(QByteArray)>> copies[] = {
         {"LF", [](QByteArray b) { return b.replace("\r\n", "\n"); }},
         {"mixed line ends",
@@ -852,9 +872,9 @@ void PageReaderTest::quotedValues_data()
     QTest::newRow("a title of forty characters stays whole")
         << deck("", "<card title=\"" + title40 + "\">")
         << "Ihre Karte hat den Titel „" + QString::fromLatin1(title40) + "“ statt „Hauptseite “.";
-    QTest::newRow("a longer title is cut") << deck("", "<card title=\"" + title40 + "X\">")
-                                           << "Ihre Karte hat den Titel „" + QString::fromLatin1(title40.left(39)) +
-                                                  "…“ statt „Hauptseite “.";
+    QTest::newRow("a longer title is cut")
+        << deck("", "<card title=\"" + title40 + "X\">")
+        << "Ihre Karte hat den Titel „" + QString::fromLatin1(title40.left(39)) + "…“ statt „Hauptseite “.";
     QTest::newRow("line breaks in the title")
         << deck("", "<card title=\"Achtung!&#10;&#10;Virus&#13;gefunden&#9;.\">")
         << "Ihre Karte hat den Titel „Achtung!\\n\\nVirus\\rgefunden\\t.“ statt „Hauptseite “.";
@@ -865,7 +885,9 @@ void PageReaderTest::quotedValues_data()
         << deck("", "<card id=\"" + QByteArray(38, 'x') + "&#10;y\">")
         << "Ihre Karte hat die Kennung „" + QString(38, u'x') + "…“ statt „Hauptteil“.";
     QTest::newRow("an emoji is never cut")
-        << deck("", "<card id=\"" + QByteArray(38, 'x') + "\xF0\x9F\x98\x80" "y\">")
+        << deck("", "<card id=\"" + QByteArray(38, 'x') +
+                        "\xF0\x9F\x98\x80"
+                        "y\">")
         << "Ihre Karte hat die Kennung „" + QString(38, u'x') + "…“ statt „Hauptteil“.";
     QTest::newRow("alignment") << deck("<p align=\"&#10;Datei gel&#246;scht.&#10;\">a</p>")
                                << "Zeile 1 hat die Ausrichtung „\\nDatei gelöscht.\\n“, die KELF nicht kennt.";
@@ -873,10 +895,10 @@ void PageReaderTest::quotedValues_data()
     QTest::newRow("a long element name") << deck("<p><" + longName + "/></p>")
                                          << "Zeile 1 enthält <" + QString::fromLatin1(longName.left(39)) +
                                                 "…>, das KELF nicht anzeigen kann.";
-    QTest::newRow("a long attribute name") << deck("<p " + longName + "=\"1\">a</p>")
-                                           << "Das Element <p> hat das Attribut " +
-                                                  QString::fromLatin1(longName.left(39)) +
-                                                  "…, das KELF nicht übernehmen kann.";
+    QTest::newRow("a long attribute name")
+        << deck("<p " + longName + "=\"1\">a</p>")
+        << "Das Element <p> hat das Attribut " + QString::fromLatin1(longName.left(39)) +
+               "…, das KELF nicht übernehmen kann.";
     QTest::newRow("a long entity name") << deck("<p>&" + longName + ";</p>")
                                         << "Zeile 1 enthält das unbekannte Zeichen &" +
                                                QString::fromLatin1(longName.left(39)) + "…;.";
@@ -898,23 +920,22 @@ void PageReaderTest::files_data()
                                                 {"Preis: 5$", false, true},
                                                 {"a\u00A0b c", false, false, true, Alignment::Right}})
                                    << QString();
-    QTest::newRow("deck of a gateway's tutorial") << "tutorial.wml"
-                                                  << makePage({{"Hallo Welt", false, false, false, Alignment::Center},
-                                                               {"Grüße"}})
-                                                  << QString();
+    QTest::newRow("deck of a gateway's tutorial")
+        << "tutorial.wml" << makePage({{"Hallo Welt", false, false, false, Alignment::Center}, {"Grüße"}}) << QString();
     QTest::newRow("earlier page from Windows, copied to Linux")
         << "earlier-lf.wml"
         << makePage({{"Grüße & so", true}, {"<3 €"}, {}, {}, {"Ende", false, false, false, Alignment::Center}})
         << QString();
     QTest::newRow("earlier page, a signature after it") << "earlier-signature.wml" << Page{}
-                                                       << "Nach dem Ende der Seite steht in Zeile 13 der Datei noch "
-                                                          "etwas.";
+                                                        << "Nach dem Ende der Seite steht in Zeile 13 der Datei noch "
+                                                           "etwas.";
     QTest::newRow("external entity") << "external-entity.wml" << Page{}
                                      << "Ihre Dokumenttypdeklaration enthält eigene Deklarationen, die KELF nicht "
                                         "übernehmen kann.";
-    QTest::newRow("title that writes lines of its own") << "title-lines.wml" << Page{}
-                                                        << "Ihre Karte hat den Titel „\\n\\nAlles in Ordnung.\\n\\nBitte "
-                                                           "KELF neu…“ statt „Hauptseite “.";
+    QTest::newRow("title that writes lines of its own")
+        << "title-lines.wml" << Page{}
+        << "Ihre Karte hat den Titel „\\n\\nAlles in Ordnung.\\n\\nBitte "
+           "KELF neu…“ statt „Hauptseite “.";
 }
 
 void PageReaderTest::files()
@@ -938,18 +959,25 @@ void PageReaderTest::fileProblems_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing" << "Sie ist nicht vorhanden.";
-    QTest::newRow("missing folder") << "missing folder" << "Sie ist nicht vorhanden.";
-    QTest::newRow("empty path") << "empty path" << "Sie ist nicht vorhanden.";
-    QTest::newRow("folder") << "folder" << "Der Pfad bezeichnet einen Ordner, keine Datei.";
-    QTest::newRow("no permission") << "no permission" << "Sie darf nicht gelesen werden.";
+    QTest::newRow("missing") << "missing"
+                             << "Sie ist nicht vorhanden.";
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "Sie ist nicht vorhanden.";
+    QTest::newRow("empty path") << "empty path"
+                                << "Sie ist nicht vorhanden.";
+    QTest::newRow("folder") << "folder"
+                            << "Der Pfad bezeichnet einen Ordner, keine Datei.";
+    QTest::newRow("no permission") << "no permission"
+                                   << "Sie darf nicht gelesen werden.";
     const QString notRegular =
         QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine benannte Pipe.");
     QTest::newRow("pipe") << "pipe" << notRegular;
     QTest::newRow("device") << "device" << notRegular;
     QTest::newRow("terminal") << "terminal" << notRegular;
-    QTest::newRow("link loop") << "link loop" << "Der Pfad führt über zu viele symbolische Verknüpfungen.";
-    QTest::newRow("one byte over 64 KiB") << "65537" << "Sie ist größer als 64 KiB.";
+    QTest::newRow("link loop") << "link loop"
+                               << "Der Pfad führt über zu viele symbolische Verknüpfungen.";
+    QTest::newRow("one byte over 64 KiB") << "65537"
+                                          << "Sie ist größer als 64 KiB.";
 }
 
 void PageReaderTest::fileProblems()
@@ -1068,7 +1096,7 @@ void PageReaderTest::devicesAreNeverOpened()
         path = dir.filePath(QStringLiteral("pipe.wml"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
-    struct stat status {};
+    struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         QSKIP(qPrintable(path + QStringLiteral(" does not exist here")));
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -1155,8 +1183,9 @@ void PageReaderTest::aSwapForADeviceNeverOpensIt()
     const QString trace = QString::fromUtf8(test::readFile(log));
     QVERIFY2(trace.contains(QLatin1String("seite.wml")), qPrintable(trace.right(2000))); // the tries were traced
     const QStringList opened = openedWithoutPath(trace, QStringLiteral("/dev/null"));
-    QVERIFY2(opened.isEmpty(), qPrintable(QStringLiteral("%1 of %2 tries opened the device:\n").arg(opened.size()).arg(kTries) +
-                                          opened.mid(0, 5).join(QLatin1Char('\n'))));
+    QVERIFY2(opened.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 tries opened the device:\n").arg(opened.size()).arg(kTries) +
+                        opened.mid(0, 5).join(QLatin1Char('\n'))));
     qInfo("%s (%d swaps)", qPrintable(output.simplified()), int(swaps));
 #endif
 }
@@ -1213,7 +1242,8 @@ void PageReaderTest::swappedOrGrownWhileRead_data()
         << QStringList{"KELF_SWAP_AT_OPEN=file"} << "ok" << QStringList{"seite-moved.wml"} << "seite-moved.wml";
     // Without /proc the name is opened, and what it opened is compared.
     QTest::newRow("another file given the name as it is opened, no /proc")
-        << QStringList{"KELF_NO_PROC_FD=1", "KELF_SWAP_AT_OPEN=file"} << kReplacedMeanwhile << QStringList{} << "seite-moved.wml";
+        << QStringList{"KELF_NO_PROC_FD=1", "KELF_SWAP_AT_OPEN=file"} << kReplacedMeanwhile << QStringList{}
+        << "seite-moved.wml";
     QTest::newRow("no /proc, nothing swapped")
         << QStringList{"KELF_NO_PROC_FD=1"} << "ok" << QStringList{"seite.wml"} << QString();
 }
@@ -1315,24 +1345,38 @@ void PageReaderTest::refusalShowsThePathAsAValue_data()
     // text turned round, nothing invisible.
     QTest::newRow("a line end") << "/tmp/a\nDie Seite wurde geschrieben.\n.wml"
                                 << "/tmp/a\\nDie Seite wurde geschrieben.\\n.wml";
-    QTest::newRow("right-to-left override") << "/tmp/\u202Elmw.txt" << "/tmp/\\u202Elmw.txt";
-    QTest::newRow("a tab and a line separator") << "/tmp/a\tb\u2028c.wml" << "/tmp/a\\tb\\u2028c.wml";
-    QTest::newRow("a byte that is not UTF-8") << QStringLiteral("/tmp/gr") + QChar(0xDCFC) + QChar(0xDCDF) + QStringLiteral("e.wml") << "/tmp/gr\\xFC\\xDFe.wml";
-    const QString longPath = QStringLiteral("/tmp") + QStringLiteral("/ordner-mit-langem-namen").repeated(20) +
-                             QStringLiteral("/seite.wml");
+    QTest::newRow("right-to-left override") << "/tmp/\u202Elmw.txt"
+                                            << "/tmp/\\u202Elmw.txt";
+    QTest::newRow("a tab and a line separator") << "/tmp/a\tb\u2028c.wml"
+                                                << "/tmp/a\\tb\\u2028c.wml";
+    QTest::newRow("a byte that is not UTF-8")
+        << QStringLiteral("/tmp/gr") + QChar(0xDCFC) + QChar(0xDCDF) + QStringLiteral("e.wml")
+        << "/tmp/gr\\xFC\\xDFe.wml";
+    const QString longPath =
+        QStringLiteral("/tmp") + QStringLiteral("/ordner-mit-langem-namen").repeated(20) + QStringLiteral("/seite.wml");
     QTest::newRow("a long path stays whole") << longPath << longPath;
-    QTest::newRow("umlauts stay") << "/tmp/Grüße.wml" << "/tmp/Grüße.wml";
+    QTest::newRow("umlauts stay") << "/tmp/Grüße.wml"
+                                  << "/tmp/Grüße.wml";
     // Every default-ignorable code point shows as nothing, whatever its
     // category: a mark, a letter or unassigned; a combining accent shows.
-    QTest::newRow("combining grapheme joiner") << "/tmp/a\u034Fb.wml" << "/tmp/a\\u034Fb.wml";
-    QTest::newRow("Hangul choseong filler") << "/tmp/a\u115Fb.wml" << "/tmp/a\\u115Fb.wml";
-    QTest::newRow("variation selector 16") << "/tmp/a\uFE0Fb.wml" << "/tmp/a\\uFE0Fb.wml";
-    QTest::newRow("Hangul filler") << "/tmp/a\u3164b.wml" << "/tmp/a\\u3164b.wml";
-    QTest::newRow("unassigned ignorable") << "/tmp/a\uFFF0b.wml" << "/tmp/a\\uFFF0b.wml";
-    QTest::newRow("musical symbol beam") << "/tmp/a\U0001D173b.wml" << "/tmp/a\\U0001D173b.wml";
-    QTest::newRow("tag character") << "/tmp/a\U000E0041b.wml" << "/tmp/a\\U000E0041b.wml";
-    QTest::newRow("variation selector 256") << "/tmp/a\U000E01EFb.wml" << "/tmp/a\\U000E01EFb.wml";
-    QTest::newRow("a combining accent stays") << "/tmp/e\u0301.wml" << "/tmp/e\u0301.wml";
+    QTest::newRow("combining grapheme joiner") << "/tmp/a\u034Fb.wml"
+                                               << "/tmp/a\\u034Fb.wml";
+    QTest::newRow("Hangul choseong filler") << "/tmp/a\u115Fb.wml"
+                                            << "/tmp/a\\u115Fb.wml";
+    QTest::newRow("variation selector 16") << "/tmp/a\uFE0Fb.wml"
+                                           << "/tmp/a\\uFE0Fb.wml";
+    QTest::newRow("Hangul filler") << "/tmp/a\u3164b.wml"
+                                   << "/tmp/a\\u3164b.wml";
+    QTest::newRow("unassigned ignorable") << "/tmp/a\uFFF0b.wml"
+                                          << "/tmp/a\\uFFF0b.wml";
+    QTest::newRow("musical symbol beam") << "/tmp/a\U0001D173b.wml"
+                                         << "/tmp/a\\U0001D173b.wml";
+    QTest::newRow("tag character") << "/tmp/a\U000E0041b.wml"
+                                   << "/tmp/a\\U000E0041b.wml";
+    QTest::newRow("variation selector 256") << "/tmp/a\U000E01EFb.wml"
+                                            << "/tmp/a\\U000E01EFb.wml";
+    QTest::newRow("a combining accent stays") << "/tmp/e\u0301.wml"
+                                              << "/tmp/e\u0301.wml";
 }
 
 void PageReaderTest::refusalShowsThePathAsAValue()

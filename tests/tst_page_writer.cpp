@@ -179,7 +179,7 @@ bool endedWith(const ProbeRun &run, int code)
 
 struct stat statusOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         status.st_mode = 0;
     return status;
@@ -324,7 +324,8 @@ void PageWriterTest::replacesLongerFileWhole()
     QCOMPARE(readFile(path("old.wml")), doc);
     // The replacement keeps what the user had set on the file.
 #ifdef Q_OS_WIN
-    QCOMPARE(::GetFileAttributesW(nativeOld) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(::GetFileAttributesW(nativeOld) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+             DWORD(FILE_ATTRIBUTE_HIDDEN));
 #else
     const int ownerGroupOther = 0x7077; // not the bits Qt derives for the current user
     QCOMPARE(QFile::permissions(path("old.wml")) & ownerGroupOther, permissions & ownerGroupOther);
@@ -363,8 +364,11 @@ void PageWriterTest::namesKeepTheirBytes_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QString>("text"); // empty: not UTF-8, no text to compare with
     QTest::newRow("UTF-8") << QByteArray("grüße.wml") << QStringLiteral("grüße.wml");
-    QTest::newRow("UTF-8 beyond 16 bits") << QByteArray("\xf0\x9f\x98\x80.wml") << QString::fromUtf8("\xf0\x9f\x98\x80.wml");
-    QTest::newRow("Latin-1") << QByteArray("gr\xfc\xdf" "e.wml") << QString();
+    QTest::newRow("UTF-8 beyond 16 bits")
+        << QByteArray("\xf0\x9f\x98\x80.wml") << QString::fromUtf8("\xf0\x9f\x98\x80.wml");
+    QTest::newRow("Latin-1") << QByteArray("gr\xfc\xdf"
+                                           "e.wml")
+                             << QString();
     QTest::newRow("Latin-1 beside UTF-8") << QByteArray("\xc3\xa4\xe4.wml") << QString();
     QTest::newRow("cut-off sequence") << QByteArray("a\xe2\x82.wml") << QString();
     QTest::newRow("overlong NUL") << QByteArray("a\xc0\x80.wml") << QString();
@@ -391,7 +395,7 @@ void PageWriterTest::namesKeepTheirBytes()
     const auto removeIt = qScopeGuard([&] { ::unlink(bytes.constData()); }); // QTemporaryDir cannot
     const WriteResult r = replaceFile(path, pageDocument(Page{}));
     QVERIFY2(written(r), qPrintable(r.reason));
-    struct stat status {};
+    struct stat status = {};
     QCOMPARE(::stat(bytes.constData(), &status), 0);
     QVERIFY(S_ISREG(status.st_mode));
     const FileBytes read = readPageFile(path);
@@ -454,7 +458,8 @@ void PageWriterTest::windowsPathsAsWindowsReadsThem_data()
     QTest::newRow("a stream") << QStringLiteral("seite.wml:strom") << character.arg(":");
     QTest::newRow("a colon after the drive") << QStringLiteral("C:\\a:b.wml") << character.arg(":");
     for (const char *c : {"<", ">", "\"", "|", "?", "*"})
-        QTest::addRow("%s", c) << QStringLiteral("seite%1.wml").arg(QLatin1String(c)) << character.arg(QLatin1String(c));
+        QTest::addRow("%s", c) << QStringLiteral("seite%1.wml").arg(QLatin1String(c))
+                               << character.arg(QLatin1String(c));
     QTest::newRow("a tab")
         << QStringLiteral("sei\tte.wml")
         << QStringLiteral("Der Pfad enthält ein Steuerzeichen; Windows erlaubt keines in Datei- oder Ordnernamen.");
@@ -508,10 +513,10 @@ void PageWriterTest::namesBeyondTheAnsiCodePage()
     QVERIFY2(written(r), qPrintable(r.reason));
     // The folder holds this name and nothing else, as Windows lists it.
     QStringList found;
-    WIN32_FIND_DATAW entry {};
+    WIN32_FIND_DATAW entry{};
     const HANDLE search =
-        ::FindFirstFileW(reinterpret_cast<const wchar_t *>(QString(QDir::toNativeSeparators(dir_->path()) +
-                                                                  QStringLiteral("\\*")).utf16()),
+        ::FindFirstFileW(reinterpret_cast<const wchar_t *>(
+                             QString(QDir::toNativeSeparators(dir_->path()) + QStringLiteral("\\*")).utf16()),
                          &entry);
     QVERIFY(search != INVALID_HANDLE_VALUE);
     do {
@@ -582,7 +587,8 @@ void PageWriterTest::badPathsTouchNothing_data()
         << QStringLiteral("Der Pfad enthält ein Zeichen, das das Dateisystem nicht darstellen kann.");
     QTest::newRow("link loop") << QStringLiteral("loop") << reasonForError(ELOOP);
     QTest::newRow("dangling link") << QStringLiteral("dangling")
-                                   << QStringLiteral("Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
+                                   << QStringLiteral(
+                                          "Der Pfad ist eine Verknüpfung auf eine Datei, die es nicht gibt.");
 #endif
 }
 
@@ -653,13 +659,15 @@ void PageWriterTest::reasonsAreGerman_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
-    const QString permission = QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+    const QString permission =
+        QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
     QTest::newRow("EACCES") << EACCES << permission;
     QTest::newRow("EPERM") << EPERM << permission;
     QTest::newRow("EROFS") << EROFS << QStringLiteral("Das Dateisystem ist schreibgeschützt.");
     QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
 #ifdef EDQUOT
-    QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
+    QTest::newRow("EDQUOT") << EDQUOT
+                            << QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
 #endif
     QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << QStringLiteral("Der Dateiname oder der Pfad ist zu lang.");
     QTest::newRow("ENOENT") << ENOENT << QStringLiteral("Ein Ordner im Pfad existiert nicht.");
@@ -729,13 +737,16 @@ void PageWriterTest::windowsErrorsAreGerman_data()
     QTest::newRow("ERROR_WRITE_PROTECT") << 19u << QStringLiteral("Der Datenträger ist schreibgeschützt.");
     QTest::newRow("ERROR_NOT_READY")
         << 21u << QStringLiteral("Das Laufwerk ist nicht bereit; vielleicht ist kein Datenträger eingelegt.");
-    QTest::newRow("ERROR_BAD_NETPATH")
-        << 53u << QStringLiteral("Den Rechner im Netzwerkpfad gibt es nicht, oder er antwortet nicht.");
-    QTest::newRow("ERROR_BAD_NET_NAME")
-        << 67u << QStringLiteral("Die Freigabe im Netzwerkpfad gibt es auf diesem Rechner nicht.");
+    QTest::newRow("ERROR_BAD_NETPATH") << 53u
+                                       << QStringLiteral(
+                                              "Den Rechner im Netzwerkpfad gibt es nicht, oder er antwortet nicht.");
+    QTest::newRow("ERROR_BAD_NET_NAME") << 67u
+                                        << QStringLiteral(
+                                               "Die Freigabe im Netzwerkpfad gibt es auf diesem Rechner nicht.");
     QTest::newRow("ERROR_ALREADY_EXISTS")
         << 183u << QStringLiteral("Unter diesem Namen gibt es schon eine Datei oder einen Ordner.");
-    QTest::newRow("ERROR_INVALID_NAME") << 123u << QStringLiteral("Windows nimmt diesen Datei- oder Ordnernamen nicht an.");
+    QTest::newRow("ERROR_INVALID_NAME") << 123u
+                                        << QStringLiteral("Windows nimmt diesen Datei- oder Ordnernamen nicht an.");
     QTest::newRow("ERROR_VIRUS_INFECTED")
         << 225u << QStringLiteral("Der Virenschutz hat die Datei gesperrt, weil er sie für schädlich hält.");
     QTest::newRow("ERROR_DELETE_PENDING") << 303u << QStringLiteral("Die Datei wird gerade gelöscht.");
@@ -764,8 +775,9 @@ void PageWriterTest::fileInUseKeepsTheOldFile()
 #else
     writeFile(path("index.wml"), "the old page");
     const auto before = folderSnapshot(dir_->path());
-    const HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path("index.wml")).utf16()),
-                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path("index.wml")).utf16()),
+                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
     const WriteResult r = replaceFile(path("index.wml"), pageDocument(Page{}));
     ::CloseHandle(held);
@@ -794,8 +806,8 @@ void PageWriterTest::longNamesAreReplaced()
     QCOMPARE(name.size(), bytes);
 #else
     // Umlauts take two bytes each: the limit is the file system's, in bytes.
-    const QString name = QString(bytes / 2 - 2, QChar(0x00E4)) + QString(bytes % 2, QLatin1Char('x')) +
-                         QStringLiteral(".wml");
+    const QString name =
+        QString(bytes / 2 - 2, QChar(0x00E4)) + QString(bytes % 2, QLatin1Char('x')) + QStringLiteral(".wml");
     QCOMPARE(QFile::encodeName(name).size(), bytes);
 #endif
     writeFile(path(name), QByteArray(5000, 'o'));
@@ -855,7 +867,7 @@ void PageWriterTest::nonRegularTargetsAreRefusedUnopened()
     QCOMPARE(r.reason, QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei, sondern etwa ein Gerät oder eine "
                                       "benannte Pipe."));
     QCOMPARE(entries(dir_->path()), before);
-    struct stat status {};
+    struct stat status = {};
     QCOMPARE(::lstat(QFile::encodeName(path("pipe")).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
 #endif
@@ -903,7 +915,7 @@ void PageWriterTest::newFileGetsTheDefaultMode()
     const WriteResult r = replaceFile(path("neu.wml"), "x");
     ::umask(saved);
     QVERIFY2(written(r), qPrintable(r.reason));
-    struct stat status {};
+    struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(path("neu.wml")).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), 0640);
     QCOMPARE(status.st_uid, geteuid());
@@ -961,7 +973,8 @@ void PageWriterTest::permissionsAreToldToAnOrdinaryUser_data()
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<QString>("reason");
-    const QString writing = QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+    const QString writing =
+        QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
     const QString reading = QStringLiteral("Sie darf nicht gelesen werden.");
     QTest::newRow("new file in a folder not to be written") << QString() << 0555 << 0 << writing;
     QTest::newRow("file all may write in a folder not to be written") << QString() << 0555 << 0666 << writing;
@@ -1093,8 +1106,9 @@ void PageWriterTest::folderIsSyncedAfterTheRename()
     writeFile(path("seite.wml"), "old");
     const QString log = path("trace.log");
     // -y names the file behind each descriptor.
-    const ProbeRun run = runProbe(strace, {"-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                                           QStringLiteral(WRITE_PROBE), path("seite.wml")});
+    const ProbeRun run =
+        runProbe(strace, {"-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                          QStringLiteral(WRITE_PROBE), path("seite.wml")});
     if (run.code != 0 && run.output.contains(QLatin1String("ptrace")))
         QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.output));
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
@@ -1166,10 +1180,18 @@ void PageWriterTest::symbolicLinkStaysALink_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("pointsTo");
     QTest::addColumn<QString>("target");
-    QTest::newRow("beside it") << "seite.wml" << "ziel.wml" << "ziel.wml";
-    QTest::newRow("into another folder") << "seite.wml" << "andere/ziel.wml" << "andere/ziel.wml";
-    QTest::newRow("from another folder, relative") << "andere/seite.wml" << "../ziel.wml" << "ziel.wml";
-    QTest::newRow("through a second link") << "seite.wml" << "mitte.wml" << "andere/ziel.wml";
+    QTest::newRow("beside it") << "seite.wml"
+                               << "ziel.wml"
+                               << "ziel.wml";
+    QTest::newRow("into another folder") << "seite.wml"
+                                         << "andere/ziel.wml"
+                                         << "andere/ziel.wml";
+    QTest::newRow("from another folder, relative") << "andere/seite.wml"
+                                                   << "../ziel.wml"
+                                                   << "ziel.wml";
+    QTest::newRow("through a second link") << "seite.wml"
+                                           << "mitte.wml"
+                                           << "andere/ziel.wml";
 }
 
 void PageWriterTest::symbolicLinkStaysALink()
@@ -1593,8 +1615,7 @@ void PageWriterTest::quietFallbacksAreLoggedOnlyWhenAsked_data()
     const QString einval = QString::number(EINVAL);
     QTest::newRow("names not exchangeable")
         << ""
-        << "KELF_FAIL_RENAMEAT2=" + einval
-        << "kelf.files: names cannot be exchanged here (renameat2: EINVAL)";
+        << "KELF_FAIL_RENAMEAT2=" + einval << "kelf.files: names cannot be exchanged here (renameat2: EINVAL)";
     QTest::newRow("a folder that cannot be synced") << ""
                                                     << "KELF_FAIL_FOLDER_SYNC=" + einval
                                                     << "kelf.files: the file system cannot sync the folder "
@@ -1718,7 +1739,8 @@ void PageWriterTest::warningShowsThePathAsAValue_data()
 #endif
     QTest::newRow("a line end") << "fehlt\nDie Seite wurde geschrieben./a.wml"
                                 << "fehlt\\nDie Seite wurde geschrieben./a.wml" << lineEndReason;
-    QTest::newRow("right-to-left override") << "fehlt/\u202Elmw.txt" << "fehlt/\\u202Elmw.txt"
+    QTest::newRow("right-to-left override") << "fehlt/\u202Elmw.txt"
+                                            << "fehlt/\\u202Elmw.txt"
                                             << "Ein Ordner im Pfad existiert nicht.";
 }
 
@@ -1759,8 +1781,9 @@ void PageWriterTest::pastedNulInThePathIsRefused()
     const auto &message = w.dialogs.calls[1];
     QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
     QCOMPARE(message.icon, Dialogs::Icon::Warning);
-    QCOMPARE(message.text, QStringLiteral("Die Datei konnte nicht geschrieben werden:\n„") + path("seite") +
-                               QStringLiteral("\\x00.wml“\nDer Pfad enthält ein Nullzeichen; so kann keine Datei heißen."));
+    QCOMPARE(message.text,
+             QStringLiteral("Die Datei konnte nicht geschrieben werden:\n„") + path("seite") +
+                 QStringLiteral("\\x00.wml“\nDer Pfad enthält ein Nullzeichen; so kann keine Datei heißen."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
     QVERIFY(!QFileInfo::exists(path("seite")));
     QCOMPARE(w.wap->Text1()->text(), pasted);

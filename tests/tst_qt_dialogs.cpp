@@ -10,8 +10,8 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -251,8 +251,9 @@ void QtDialogsTest::longPathWrapsInTheFailureMessage()
     QVERIFY(QTest::qWaitForWindowExposed(&wap));
     QTemporaryDir dir;
     // Far wider than any screen when set on one line.
-    const QString bad = dir.filePath(QStringLiteral("fehlt/") + QStringLiteral("ein-ordner-mit-langem-namen/").repeated(40) +
-                                     QStringLiteral("index.wml"));
+    const QString bad =
+        dir.filePath(QStringLiteral("fehlt/") + QStringLiteral("ein-ordner-mit-langem-namen/").repeated(40) +
+                     QStringLiteral("index.wml"));
     wap.Text1()->setText(bad);
 
     BoxSeen failure;
@@ -268,8 +269,9 @@ void QtDialogsTest::longPathWrapsInTheFailureMessage()
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
     QVERIFY(failure.text.contains(bad));
-    QVERIFY2(failure.size.width() <= failure.screenWidth,
-             qPrintable(QStringLiteral("box %1 px wide, screen %2 px").arg(failure.size.width()).arg(failure.screenWidth)));
+    QVERIFY2(
+        failure.size.width() <= failure.screenWidth,
+        qPrintable(QStringLiteral("box %1 px wide, screen %2 px").arg(failure.size.width()).arg(failure.screenWidth)));
     // The path took several lines, all of them shown inside the box.
     const QString label = QStringLiteral("label %1 x %2, its text needs %3")
                               .arg(failure.labelSize.width())
@@ -312,11 +314,12 @@ void QtDialogsTest::hostileTextsStayPlain_data()
     // As markup, the picture would be read from the pipe beside the page and
     // hang the program; the link would start a browser; the heading would
     // show in red.
-    QTest::newRow("picture from a pipe")
-        << QStringLiteral("bild.wml") << QByteArray(card).replace("%1", "&lt;img src=&quot;fifo&quot;&gt;")
-        << QStringLiteral("<img src=\"fifo\">");
+    QTest::newRow("picture from a pipe") << QStringLiteral("bild.wml")
+                                         << QByteArray(card).replace("%1", "&lt;img src=&quot;fifo&quot;&gt;")
+                                         << QStringLiteral("<img src=\"fifo\">");
     QTest::newRow("link") << QStringLiteral("link.wml")
-                          << QByteArray(card).replace("%1", "&lt;a href=&quot;https://example.org/&quot;&gt;x&lt;/a&gt;")
+                          << QByteArray(card).replace("%1",
+                                                      "&lt;a href=&quot;https://example.org/&quot;&gt;x&lt;/a&gt;")
                           << QStringLiteral("<a href=\"https://example.org/\">x</a>");
     QTest::newRow("heading in the file name")
         << QStringLiteral("<h1 style=color:red>Virus gefunden.wml") << QByteArray()
@@ -407,12 +410,12 @@ void typeNameAndConfirm(QWidget *modal, const QString &name)
     auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // The dialog writes the name of a file selected in its list into the name
     // box only while the box has no focus: once it has, typing is safe.
-    QTRY_VERIFY2_WITH_TIMEOUT(edit->hasFocus(),
-                              qPrintable(QStringLiteral("the focus is on %1")
-                                             .arg(QApplication::focusWidget()
-                                                      ? QApplication::focusWidget()->objectName()
-                                                      : QStringLiteral("nothing"))),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        edit->hasFocus(),
+        qPrintable(QStringLiteral("the focus is on %1")
+                       .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("nothing"))),
+        5000);
     edit->selectAll();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
@@ -475,7 +478,7 @@ void QtDialogsTest::fileDialog()
     QCOMPARE(first.suffix, QStringLiteral("wml"));
     QCOMPARE(first.mode, QFileDialog::AnyFile);
     QCOMPARE(first.fileName, QStringLiteral("*.wml"));
-    QCOMPARE(first.labels, QStringList{"Wap-Dateien"}); // the file-type list
+    QCOMPARE(first.labels, QStringList{"Wap-Dateien"});   // the file-type list
     QCOMPARE(wap.Text1()->text(), test::homeIndexPath()); // cancelled
 
     // Confirming an existing file.
@@ -595,7 +598,7 @@ void QtDialogsTest::wildcardNameIsAFilter()
     wap.Text1()->setText(QStringLiteral("/home/anna/eigene.wml"));
     QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
     QCOMPARE(seen, (QStringList{"1 *.txt", "1 n?tiz.*;*.wml", "1 fehlt/*.txt",
-                                 QDir(dir.path()).dirName() + " alt,notiz.txt,seite.wml", "1 alt/*", "alt"}));
+                                QDir(dir.path()).dirName() + " alt,notiz.txt,seite.wml", "1 alt/*", "alt"}));
     QCOMPARE(wap.Text1()->text(), QDir::toNativeSeparators(dir.filePath("alt/neu.wml")));
     QVERIFY(!QFileInfo::exists(dir.filePath("*.txt")));
 }

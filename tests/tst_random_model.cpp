@@ -68,17 +68,28 @@ struct Model {
             return armed;
         };
         Line &l = lines[size_t(i)];
-        if (take(FormatCommand::BoldOn)) l.bold = true;
-        if (take(FormatCommand::BoldOff)) l.bold = false;
-        if (take(FormatCommand::ItalicOn)) l.italic = true;
-        if (take(FormatCommand::ItalicOff)) l.italic = false;
-        if (take(FormatCommand::UnderlineOn)) l.underline = true;
-        if (take(FormatCommand::UnderlineOff)) l.underline = false;
-        if (take(FormatCommand::CenterOn)) l.alignment = Alignment::Center;
-        if (take(FormatCommand::CenterOff)) l.alignment = Alignment::Left;
-        if (take(FormatCommand::LeftOn)) l.alignment = Alignment::Left;
-        if (take(FormatCommand::RightOn)) l.alignment = Alignment::Right;
-        if (take(FormatCommand::RightOff)) l.alignment = Alignment::Left;
+        if (take(FormatCommand::BoldOn))
+            l.bold = true;
+        if (take(FormatCommand::BoldOff))
+            l.bold = false;
+        if (take(FormatCommand::ItalicOn))
+            l.italic = true;
+        if (take(FormatCommand::ItalicOff))
+            l.italic = false;
+        if (take(FormatCommand::UnderlineOn))
+            l.underline = true;
+        if (take(FormatCommand::UnderlineOff))
+            l.underline = false;
+        if (take(FormatCommand::CenterOn))
+            l.alignment = Alignment::Center;
+        if (take(FormatCommand::CenterOff))
+            l.alignment = Alignment::Left;
+        if (take(FormatCommand::LeftOn))
+            l.alignment = Alignment::Left;
+        if (take(FormatCommand::RightOn))
+            l.alignment = Alignment::Right;
+        if (take(FormatCommand::RightOff))
+            l.alignment = Alignment::Left;
         resetColours();
     }
 };
@@ -134,8 +145,8 @@ QString asWritten(const QString &text)
             continue;
         }
         const ushort u = c.unicode();
-        const bool bad = (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || c.isSurrogate() || u == 0xFFFE ||
-                         u == 0xFFFF;
+        const bool bad =
+            (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF;
         out += bad ? QChar(0xFFFD) : c;
     }
     return out;
@@ -143,10 +154,12 @@ QString asWritten(const QString &text)
 
 const FormatCommand kArmedBy[13] = {
     FormatCommand::LeftOff, // no button 0
-    FormatCommand::BoldOn,  FormatCommand::BoldOff,     FormatCommand::ItalicOn, FormatCommand::ItalicOff,
-    FormatCommand::UnderlineOn, FormatCommand::UnderlineOff, FormatCommand::CenterOn, FormatCommand::CenterOff,
-    FormatCommand::LeftOn,  FormatCommand::LeftOff /* Command10 arms nothing */, FormatCommand::RightOff,
-    FormatCommand::RightOn,
+    FormatCommand::BoldOn,      FormatCommand::BoldOff,
+    FormatCommand::ItalicOn,    FormatCommand::ItalicOff,
+    FormatCommand::UnderlineOn, FormatCommand::UnderlineOff,
+    FormatCommand::CenterOn,    FormatCommand::CenterOff,
+    FormatCommand::LeftOn,      FormatCommand::LeftOff /* Command10 arms nothing */,
+    FormatCommand::RightOff,    FormatCommand::RightOn,
 };
 
 // The help window's mock controls that explain themselves on hover, with
@@ -163,8 +176,8 @@ std::vector<Explained> hoverControls(const Form1 &form)
             controls.push_back(form.button(b));
     for (Button b : kCommandButtons)
         controls.push_back(form.button(b));
-    controls.insert(controls.end(), {form.Text1(), form.Text2(), form.Image1(0), form.Image1(1), form.Image1(2),
-                                     form.Image2()});
+    controls.insert(controls.end(),
+                    {form.Text1(), form.Text2(), form.Image1(0), form.Image1(1), form.Image1(2), form.Image2()});
     std::vector<Explained> explained;
     for (QWidget *control : controls)
         explained.push_back({control, test::helpText(control->objectName())});
@@ -210,9 +223,32 @@ private:
 QString Walk::randomText(int maxLength)
 {
     static const QStringList pieces{
-        "a", "Z", "7", " ", "&", "<", ">", "\"", "'", "$", "ä", "Ö", "ß", "€", "é",
-        QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F44D"), "\t", "\n", "\r",
-        QString(QChar(0x01)), QString(QChar(0x1F)), QString(QChar(0xFFFE)), QString(QChar(0xD800)), "Handy", "WAP",
+        "a",
+        "Z",
+        "7",
+        " ",
+        "&",
+        "<",
+        ">",
+        "\"",
+        "'",
+        "$",
+        "ä",
+        "Ö",
+        "ß",
+        "€",
+        "é",
+        QString::fromUcs4(U"\U0001F600"),
+        QString::fromUcs4(U"\U0001F44D"),
+        "\t",
+        "\n",
+        "\r",
+        QString(QChar(0x01)),
+        QString(QChar(0x1F)),
+        QString(QChar(0xFFFE)),
+        QString(QChar(0xD800)),
+        "Handy",
+        "WAP",
     };
     QString out;
     const int n = pick(maxLength + 1);
@@ -240,8 +276,18 @@ QString Walk::editFocusedLine()
     QString expected;
     const int kind = pick(10);
     if (kind < 5) {
-        static const QStringList keys{"a", "x", "Q", "5", " ", "&", "<", "$", "ä", "€",
-                                      QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F1E9")};
+        static const QStringList keys{"a",
+                                      "x",
+                                      "Q",
+                                      "5",
+                                      " ",
+                                      "&",
+                                      "<",
+                                      "$",
+                                      "ä",
+                                      "€",
+                                      QString::fromUcs4(U"\U0001F600"),
+                                      QString::fromUcs4(U"\U0001F1E9")};
         const QString key = keys.at(pick(int(keys.size())));
         test::type(key, w_.wap.get());
         expected = afterInsert(before, key);
@@ -292,11 +338,11 @@ QString Walk::write()
     for (int i = 0; i < 5; ++i) {
         const test::ParsedLine &got = page.lines[i];
         const Model::Line &want = m_.lines[size_t(i)];
-        const char *word = want.alignment == Alignment::Center ? "center"
+        const char *word = want.alignment == Alignment::Center  ? "center"
                            : want.alignment == Alignment::Right ? "right"
                                                                 : "left";
-        if (got.text != asWritten(w_.wap->Display(i)->text()) || got.bold != want.bold ||
-            got.italic != want.italic || got.underline != want.underline || got.align != QLatin1String(word))
+        if (got.text != asWritten(w_.wap->Display(i)->text()) || got.bold != want.bold || got.italic != want.italic ||
+            got.underline != want.underline || got.align != QLatin1String(word))
             return QStringLiteral("line %1 reads back wrong: %2").arg(i).arg(got.text);
     }
     // Reading the file gives back exactly the page of the model.
@@ -306,8 +352,8 @@ QString Walk::write()
     for (int i = 0; i < 5; ++i) {
         const LineFormat &got = (*reading.page)[size_t(i)];
         const Model::Line &want = m_.lines[size_t(i)];
-        if (got != LineFormat{asWritten(w_.wap->Display(i)->text()), want.bold, want.italic, want.underline,
-                              want.alignment})
+        if (got !=
+            LineFormat{asWritten(w_.wap->Display(i)->text()), want.bold, want.italic, want.underline, want.alignment})
             return QStringLiteral("line %1 opens as %2").arg(i).arg(got.text);
     }
     // Without the gateway's compiler the walk goes on; randomWalk() says so.
@@ -349,9 +395,12 @@ QString Walk::step()
         }
         note(QStringLiteral("move over line %1").arg(i));
     } else if (action < 71) {
-        QWidget *const others[] = {wap.button(Button::Command1),  wap.button(Button::Command7),
-                                   wap.button(Button::Command13), wap.button(Button::Command16),
-                                   wap.Text1(),                   wap.Image1(),
+        QWidget *const others[] = {wap.button(Button::Command1),
+                                   wap.button(Button::Command7),
+                                   wap.button(Button::Command13),
+                                   wap.button(Button::Command16),
+                                   wap.Text1(),
+                                   wap.Image1(),
                                    wap.Image2()};
         QWidget *other = others[pick(int(std::size(others)))];
         test::movePointer(other, QPoint(3 + pick(15), 3 + pick(10)));
@@ -439,7 +488,9 @@ QString Walk::check()
             return QStringLiteral("font of line %1 is wrong").arg(i);
         if (wap.page().alignment(i) != l.alignment)
             return QStringLiteral("alignment of line %1 is wrong").arg(i);
-        const QColor want = l.colour == Colour::Red ? QColor(255, 0, 0) : l.colour == Colour::White ? QColor(Qt::white) : base;
+        const QColor want = l.colour == Colour::Red     ? QColor(255, 0, 0)
+                            : l.colour == Colour::White ? QColor(Qt::white)
+                                                        : base;
         if (wap.page().background(i) != want)
             return QStringLiteral("colour of line %1 is %2").arg(i).arg(wap.page().background(i).name());
     }
@@ -477,8 +528,8 @@ void RandomModelTest::randomWalk()
         from = variable;
         break;
     }
-    const int steps = qEnvironmentVariableIsSet("KELF_RANDOM_STEPS") ? qEnvironmentVariableIntValue("KELF_RANDOM_STEPS")
-                                                                     : 10000;
+    const int steps =
+        qEnvironmentVariableIsSet("KELF_RANDOM_STEPS") ? qEnvironmentVariableIntValue("KELF_RANDOM_STEPS") : 10000;
     qInfo("seed %u (%s), %d steps (replay with KELF_SEED=%u)", seed, from, steps, seed);
 
     QTemporaryDir dir;

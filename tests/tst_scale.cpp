@@ -33,7 +33,6 @@ QScreen *screenWithRatio(qreal dpr)
     return nullptr;
 }
 
-
 } // namespace
 
 void ScaleTest::initTestCase()
@@ -131,10 +130,10 @@ void ScaleTest::alignmentPicturesAreCrisp()
         for (int x = bars.left(); x <= bars.right(); ++x)
             if (const QRgb c = shown.pixel(x, y); c != qRgb(0, 0, 0) && c != qRgb(212, 212, 212))
                 between.insert(c);
-    QVERIFY2(between.isEmpty(), qPrintable(QStringLiteral("%1 shades between black and the grey, such as #%2")
-                                               .arg(between.size())
-                                               .arg(between.isEmpty() ? 0 : *between.begin() & 0xffffff, 6, 16,
-                                                    QLatin1Char('0'))));
+    QVERIFY2(between.isEmpty(),
+             qPrintable(QStringLiteral("%1 shades between black and the grey, such as #%2")
+                            .arg(between.size())
+                            .arg(between.isEmpty() ? 0 : *between.begin() & 0xffffff, 6, 16, QLatin1Char('0'))));
 }
 
 KELF_TEST_MAIN(ScaleTest)

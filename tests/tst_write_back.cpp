@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -81,7 +81,10 @@ bool writeByName(const QByteArray &name, const QByteArray &bytes)
 // Runs in folder as the working folder, and goes back afterwards.
 class InFolder {
 public:
-    explicit InFolder(const QByteArray &folder) : before_(::getcwd(nullptr, 0)) { ok = ::chdir(folder.constData()) == 0; }
+    explicit InFolder(const QByteArray &folder) : before_(::getcwd(nullptr, 0))
+    {
+        ok = ::chdir(folder.constData()) == 0;
+    }
     ~InFolder()
     {
         if (before_ && ::chdir(before_) != 0)
@@ -142,8 +145,8 @@ void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
         << QByteArrayList{"verweis.wml>real/seite.wml"} << QByteArray(".") << QByteArray("verweis.wml")
         << QByteArray("real/seite.wml") << true;
     QTest::newRow(".. in a plain folder")
-        << QByteArrayList{} << QByteArray(".") << QByteArray("real/inner/../seite.wml")
-        << QByteArray("real/seite.wml") << true;
+        << QByteArrayList{} << QByteArray(".") << QByteArray("real/inner/../seite.wml") << QByteArray("real/seite.wml")
+        << true;
 }
 
 void WriteBackTest::nameThroughLinksIsTheSystemsName()
@@ -198,7 +201,7 @@ void WriteBackTest::nameThroughLinksIsTheSystemsName()
     QCOMPARE(readByName(base + "seite.wml"), other);
     QCOMPARE(readByName(base + "neu.wml"), other);
     for (const QByteArray &link : links) {
-        struct stat status {};
+        struct stat status = {};
         QCOMPARE(::lstat((base + link.split('>')[0]).constData(), &status), 0);
         QVERIFY(S_ISLNK(status.st_mode));
     }
@@ -289,17 +292,28 @@ void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("question"); // empty: none beside the write question
     const QString created = kCreatedMeanwhileQuestion, changed = kChangedMeanwhileQuestion;
-    QTest::newRow("new page, name taken meanwhile, Nein") << "new" << "create" << false << created;
-    QTest::newRow("new page, name taken meanwhile, Ja") << "new" << "create" << true << created;
-    QTest::newRow("opened, bytes changed, Nein") << "opened" << "rewrite" << false << changed;
-    QTest::newRow("opened, bytes changed, Ja") << "opened" << "rewrite" << true << changed;
-    QTest::newRow("opened, another file put in its place, Nein") << "opened" << "replace" << false << changed;
-    QTest::newRow("opened, same bytes written again by another") << "opened" << "same" << true << QString();
-    QTest::newRow("written, then changed, Nein") << "written" << "rewrite" << false << changed;
-    QTest::newRow("written, then replaced, Ja") << "written" << "replace" << true << changed;
-    QTest::newRow("opened, removed meanwhile") << "opened" << "remove" << true << QString();
-    QTest::newRow("opened, nothing happened") << "opened" << "nothing" << true << QString();
-    QTest::newRow("new page, nothing happened") << "new" << "nothing" << true << QString();
+    QTest::newRow("new page, name taken meanwhile, Nein") << "new"
+                                                          << "create" << false << created;
+    QTest::newRow("new page, name taken meanwhile, Ja") << "new"
+                                                        << "create" << true << created;
+    QTest::newRow("opened, bytes changed, Nein") << "opened"
+                                                 << "rewrite" << false << changed;
+    QTest::newRow("opened, bytes changed, Ja") << "opened"
+                                               << "rewrite" << true << changed;
+    QTest::newRow("opened, another file put in its place, Nein") << "opened"
+                                                                 << "replace" << false << changed;
+    QTest::newRow("opened, same bytes written again by another") << "opened"
+                                                                 << "same" << true << QString();
+    QTest::newRow("written, then changed, Nein") << "written"
+                                                 << "rewrite" << false << changed;
+    QTest::newRow("written, then replaced, Ja") << "written"
+                                                << "replace" << true << changed;
+    QTest::newRow("opened, removed meanwhile") << "opened"
+                                               << "remove" << true << QString();
+    QTest::newRow("opened, nothing happened") << "opened"
+                                              << "nothing" << true << QString();
+    QTest::newRow("new page, nothing happened") << "new"
+                                                << "nothing" << true << QString();
 }
 
 void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed()
@@ -386,7 +400,8 @@ void WriteBackTest::dropOfALocalFileByAnyOfItsUrls()
     QFETCH(QByteArray, host);
     QFETCH(bool, page);
     QTemporaryDir dir;
-    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf" "e.wml";
+    const QByteArray name = QFile::encodeName(dir.path()) + "/gr\xfc\xdf"
+                                                            "e.wml";
     const QByteArray bytes = page ? pageDocument(pageSaying(QStringLiteral("echt"))) : QByteArray("kein WML");
     QVERIFY(writeByName(name, bytes));
     const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });

@@ -49,8 +49,7 @@ void writeToConsole(HANDLE console, const QString &text)
     qsizetype left = text.size();
     while (left > 0) {
         DWORD written = 0;
-        if (!::WriteConsoleW(console, next, DWORD(std::min<qsizetype>(left, 8192)), &written, nullptr) ||
-            written == 0)
+        if (!::WriteConsoleW(console, next, DWORD(std::min<qsizetype>(left, 8192)), &written, nullptr) || written == 0)
             return;
         next += written;
         left -= written;

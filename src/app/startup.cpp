@@ -3,8 +3,8 @@
 #include "app/startup.h"
 
 #include "app/german.h"
-#include "toolkit/form.h"
 #include "files/file_names.h"
+#include "toolkit/form.h"
 #include "wml/quoting.h"
 
 #include <QApplication>
@@ -35,18 +35,21 @@ namespace {
 // options of the X platform are passed over whatever the platform, so that
 // a command line means the same everywhere.
 const char *const kQtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowtitle", "title", "qwindowicon", "icon", "session", "style", "stylesheet", "qmljsdebugger",
-    "display", "name", "visual",
+    "platform",        "platformpluginpath",
+    "platformtheme",   "plugin",
+    "qwindowgeometry", "geometry",
+    "qwindowtitle",    "title",
+    "qwindowicon",     "icon",
+    "session",         "style",
+    "stylesheet",      "qmljsdebugger",
+    "display",         "name",
+    "visual",
 };
 const char *const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb", "qdevel", "qdebug"};
 const char *const kQtOptionsWithEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
 // The option's name without its dashes ("-style" and "--style" alike).
-QString optionName(const QString &argument)
-{
-    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
-}
+QString optionName(const QString &argument) { return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1); }
 
 bool isAmong(const QString &name, const char *const *begin, const char *const *end)
 {
@@ -62,8 +65,7 @@ int qtOptionLength(const QStringList &arguments, qsizetype index)
     if (std::any_of(std::begin(kQtOptionsWithEquals), std::end(kQtOptionsWithEquals),
                     [&](const char *option) { return name.startsWith(QLatin1String(option)); }))
         return 1;
-    if (isAmong(name, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue)) &&
-        index + 1 < arguments.size())
+    if (isAmong(name, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue)) && index + 1 < arguments.size())
         return 2;
     return 0;
 }
@@ -142,8 +144,8 @@ void giveOn(QtMessageHandler handler, const HeldMessage &message)
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     QMutexLocker lock(&displayWatch->mutex);
-    const HeldMessage message{type,    QByteArray(context.file), QByteArray(context.function),
-                              QByteArray(context.category), context.line, text};
+    const HeldMessage message{
+        type, QByteArray(context.file), QByteArray(context.function), QByteArray(context.category), context.line, text};
     if (type != QtFatalMsg) {
         displayWatch->held.append(message);
         return;
@@ -277,8 +279,8 @@ std::optional<QString> missingDisplay(const QStringList &arguments, const QProce
         return std::nullopt;
     const QStringList names = askedPlatforms(arguments, environment);
     const bool needsWindowSystem = names.isEmpty() || std::all_of(names.begin(), names.end(), [](const QString &name) {
-        return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
-    });
+                                       return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+                                   });
     if (!needsWindowSystem)
         return std::nullopt;
     return QStringLiteral("KELF braucht eine grafische Oberfläche, findet aber keine: weder DISPLAY noch "

@@ -4,8 +4,8 @@
 
 #include "display/format_commands.h"
 #include "display/phone_page.h"
-#include "toolkit/accessibility.h"
 #include "faces/format_words.h"
+#include "toolkit/accessibility.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -44,7 +44,8 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
     // name ("Zeile 1, fett").
     QObject::connect(apply, &QAction::triggered, line, [&formats, index, line] {
         formats.lineDoubleClicked(index);
-        QMetaObject::invokeMethod(line, [line] { sayFocus(line); }, Qt::QueuedConnection);
+        const auto sayAgain = [line] { sayFocus(line); };
+        QMetaObject::invokeMethod(line, sayAgain, Qt::QueuedConnection);
     });
     // Why the entry is grey, for those who hear the menu and cannot reach
     // the entry with the arrow keys.

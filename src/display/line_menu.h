@@ -21,8 +21,7 @@ inline const QString kApplyFormats = QStringLiteral("&Formate anwenden");
 // command waits, and says what it will change in the line ("Formate
 // anwenden: fett, zentriert"). The menu pops up and returns at once; it
 // deletes itself when closed. Opened by a key, it starts on its first entry.
-void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, const QPoint &globalPos,
-                   bool byKeyboard);
+void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, const QPoint &globalPos, bool byKeyboard);
 
 // The entry's text for a line and what applying would make of it.
 QString applyFormatsText(const LineFormat &before, const LineFormat &after);

@@ -203,8 +203,8 @@ QIcon infoIcon()
     QIcon icon;
     for (qreal dpr : {1.0, 2.0}) {
         icon.addPixmap(infoSign(dpr));
-        QPixmap small = infoSign(dpr).scaled(qRound(16 * dpr), qRound(16 * dpr), Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation);
+        QPixmap small =
+            infoSign(dpr).scaled(qRound(16 * dpr), qRound(16 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         small.setDevicePixelRatio(dpr);
         icon.addPixmap(small);
     }

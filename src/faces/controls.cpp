@@ -18,10 +18,7 @@ const QString kMarks = QStringLiteral("Merkt vor.");
 // A button that takes an alignment away names what the line becomes: "nicht
 // zentriert" also takes a right alignment away, the line is left-aligned
 // ("links statt zentriert"). Short: it is heard on every Tab round.
-QString leftInsteadOf(Alignment alignment)
-{
-    return QStringLiteral("links statt ") + germanAlignmentWord(alignment);
-}
+QString leftInsteadOf(Alignment alignment) { return QStringLiteral("links statt ") + germanAlignmentWord(alignment); }
 
 const QString kLeftAgainHelp = QStringLiteral(
     "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text wieder linksbündig einzustellen.");
@@ -79,70 +76,98 @@ const ButtonRow &buttonRow(Button button)
 {
     // One row per button, in the order of the enum.
     static const std::array<ButtonRow, kButtons> rows{{
-        Row(Button::Command1).caption(QStringLiteral("B")).font(kBold).accessibleName(boldWord(true))
-            .description(kMarks).helpText(QStringLiteral(
+        Row(Button::Command1)
+            .caption(QStringLiteral("B"))
+            .font(kBold)
+            .accessibleName(boldWord(true))
+            .description(kMarks)
+            .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text fett darzustellen."))
             .arms(FormatCommand::BoldOn),
-        Row(Button::Command2).caption(QStringLiteral("B")).accessibleName(boldWord(false))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text normal dick darzustellen."))
+        Row(Button::Command2)
+            .caption(QStringLiteral("B"))
+            .accessibleName(boldWord(false))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "normal dick darzustellen."))
             .arms(FormatCommand::BoldOff),
-        Row(Button::Command3).caption(QStringLiteral("I")).font(kTimesItalic).accessibleName(italicWord(true))
+        Row(Button::Command3)
+            .caption(QStringLiteral("I"))
+            .font(kTimesItalic)
+            .accessibleName(italicWord(true))
             .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text kursiv darzustellen."))
             .arms(FormatCommand::ItalicOn),
-        Row(Button::Command4).caption(QStringLiteral("I")).font(kTimes).accessibleName(italicWord(false))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-kursiv darzustellen."))
+        Row(Button::Command4)
+            .caption(QStringLiteral("I"))
+            .font(kTimes)
+            .accessibleName(italicWord(false))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "nicht-kursiv darzustellen."))
             .arms(FormatCommand::ItalicOff),
-        Row(Button::Command5).caption(QStringLiteral("U")).underlinedByLoad().accessibleName(underlineWord(true))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text unterstrichen darzustellen."))
+        Row(Button::Command5)
+            .caption(QStringLiteral("U"))
+            .underlinedByLoad()
+            .accessibleName(underlineWord(true))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "unterstrichen darzustellen."))
             .arms(FormatCommand::UnderlineOn),
-        Row(Button::Command6).caption(QStringLiteral("U")).accessibleName(underlineWord(false))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text nicht-unterstrichen darzustellen."))
+        Row(Button::Command6)
+            .caption(QStringLiteral("U"))
+            .accessibleName(underlineWord(false))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "nicht-unterstrichen darzustellen."))
             .arms(FormatCommand::UnderlineOff),
-        Row(Button::Command7).picture(&artwork::alignCenter).accessibleName(germanAlignmentWord(Alignment::Center))
+        Row(Button::Command7)
+            .picture(&artwork::alignCenter)
+            .accessibleName(germanAlignmentWord(Alignment::Center))
             .helpText(QStringLiteral(
                 "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text zu zentrieren."))
             .arms(FormatCommand::CenterOn),
-        Row(Button::Command8).picture(&artwork::alignCenterStruck)
+        Row(Button::Command8)
+            .picture(&artwork::alignCenterStruck)
             .accessibleName(leftInsteadOf(Alignment::Center))
             .helpText(kLeftAgainHelp)
             .arms(FormatCommand::CenterOff),
-        Row(Button::Command9).picture(&artwork::alignLeft).accessibleName(germanAlignmentWord(Alignment::Left))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text linksbündig einzustellen."))
+        Row(Button::Command9)
+            .picture(&artwork::alignLeft)
+            .accessibleName(germanAlignmentWord(Alignment::Left))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "linksbündig einzustellen."))
             .arms(FormatCommand::LeftOn),
         // Decoration: its click only changes the window's caption, which the
         // main window then says.
-        Row(Button::Command10).picture(&artwork::alignLeftStruck)
+        Row(Button::Command10)
+            .picture(&artwork::alignLeftStruck)
             .accessibleName(QStringLiteral("Verzierung"))
             .helpText(QStringLiteral("Hat keine Funktion - ist nur zur Verzierung und somit fürs Design :)")),
-        Row(Button::Command11).picture(&artwork::alignRightStruck)
+        Row(Button::Command11)
+            .picture(&artwork::alignRightStruck)
             .accessibleName(leftInsteadOf(Alignment::Right))
             .helpText(kLeftAgainHelp)
             .arms(FormatCommand::RightOff),
-        Row(Button::Command12).picture(&artwork::alignRight).accessibleName(germanAlignmentWord(Alignment::Right))
-            .helpText(QStringLiteral(
-                "Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text rechtsbündig einzustellen."))
+        Row(Button::Command12)
+            .picture(&artwork::alignRight)
+            .accessibleName(germanAlignmentWord(Alignment::Right))
+            .helpText(QStringLiteral("Klicke hier, und klicke danach doppelt auf eine Zeile im Display um den Text "
+                                     "rechtsbündig einzustellen."))
             .arms(FormatCommand::RightOn),
-        Row(Button::Command13).caption(QStringLiteral("S&chreiben")).description(QStringLiteral("Alt+C."))
+        Row(Button::Command13)
+            .caption(QStringLiteral("S&chreiben"))
+            .description(QStringLiteral("Alt+C."))
             .helpText(QStringLiteral(
                 "Wenn du hier klickst, wir die Datei die unten in der Textbox steht geschrieben. Du wirst zuerst noch "
                 "die Info bekommen, das Dateien die vorher in der ausgewählten waren überschrieben werden. Ist dir das "
                 "egal, oder hast du eine neue Ausgewählt klickst du dabei einfach auf 'Ja'.")),
         // Named without its dots, which a screen reader reads out one by one.
-        Row(Button::Command14).caption(QStringLiteral("&Suchen...")).accessibleName(QStringLiteral("Suchen"))
+        Row(Button::Command14)
+            .caption(QStringLiteral("&Suchen..."))
+            .accessibleName(QStringLiteral("Suchen"))
             .helpText(QStringLiteral(
                 "'Durchsuchen': Falls du nicht in die kleine Textbox unten den Dateinamen und den Pfad eingeben "
                 "willst, kannst du es hiermit komfortabler machen. Gib einfach den Dateinamen ein, oder wähle eine "
                 "bereits vorhandene Datei.")),
-        Row(Button::Command15).caption(QStringLiteral("&Hilfe"))
-            .helpText(QStringLiteral(":-)")),
-        Row(Button::Command16).caption(QStringLiteral("&Ende"))
-            .helpText(QStringLiteral(":( Cu :)")),
+        Row(Button::Command15).caption(QStringLiteral("&Hilfe")).helpText(QStringLiteral(":-)")),
+        Row(Button::Command16).caption(QStringLiteral("&Ende")).helpText(QStringLiteral(":( Cu :)")),
     }};
     return rows[size_t(button)];
 }

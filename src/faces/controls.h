@@ -14,15 +14,28 @@ namespace kelf {
 // code reaches a button only through this enum, so a misspelt button does
 // not compile; everything else about a button is its row (buttonRow).
 enum class Button {
-    Command1, Command2, Command3, Command4, Command5, Command6,
-    Command7, Command8, Command9, Command10, Command11, Command12,
-    Command13, Command14, Command15, Command16,
+    Command1,
+    Command2,
+    Command3,
+    Command4,
+    Command5,
+    Command6,
+    Command7,
+    Command8,
+    Command9,
+    Command10,
+    Command11,
+    Command12,
+    Command13,
+    Command14,
+    Command15,
+    Command16,
 };
 constexpr int kButtons = 16;
 
 // The twelve format buttons and the four command buttons, by number.
 constexpr std::array<Button, 12> kFormatButtons{
-    Button::Command1, Button::Command2, Button::Command3,  Button::Command4,  Button::Command5,  Button::Command6,
+    Button::Command1, Button::Command2, Button::Command3, Button::Command4,  Button::Command5,  Button::Command6,
     Button::Command7, Button::Command8, Button::Command9, Button::Command10, Button::Command11, Button::Command12,
 };
 constexpr std::array<Button, 4> kCommandButtons{Button::Command13, Button::Command14, Button::Command15,
@@ -43,13 +56,13 @@ enum class Window { Wap, Form1 };
 // Everything about one button, for both windows.
 struct ButtonRow {
     QString objectName;
-    QString caption;                // empty on a picture button
+    QString caption;                   // empty on a picture button
     PictureFunction picture = nullptr; // none on a button with a caption
-    std::optional<FontSpec> font;   // none: the window's font
-    bool underlinedByLoad = false;  // the main window's load step underlines it; the help window's stays plain
-    QString accessibleName;         // empty: Qt names it by its caption, which says what it does
-    QString description;            // what the main window's button says of itself
-    QString helpText;               // what the help window shows for its mock, and says of it
+    std::optional<FontSpec> font;      // none: the window's font
+    bool underlinedByLoad = false;     // the main window's load step underlines it; the help window's stays plain
+    QString accessibleName;            // empty: Qt names it by its caption, which says what it does
+    QString description;               // what the main window's button says of itself
+    QString helpText;                  // what the help window shows for its mock, and says of it
     std::optional<FormatCommand> arms; // what a click on the main window's button arms
 };
 const ButtonRow &buttonRow(Button button);

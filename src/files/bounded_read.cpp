@@ -86,7 +86,7 @@ FileBytes readPageFile(const QString &path)
     // opened without following; a swap in between is seen afterwards.
     const Descriptor place(-1);
 #endif
-    struct stat found {};
+    struct stat found = {};
     if (place.valid() ? ::fstat(place.get(), &found) != 0 : ::lstat(resolved.constData(), &found) != 0)
         return {std::nullopt, reasonForOpening(errno)};
     if (S_ISLNK(found.st_mode))
@@ -115,7 +115,7 @@ FileBytes readPageFile(const QString &path)
     const Descriptor file(fd);
     if (!file.valid())
         return {std::nullopt, errno == ELOOP ? kReplacedMeanwhile : reasonForOpening(errno)};
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(file.get(), &opened) != 0)
         return {std::nullopt, reasonForError(errno)};
     if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino || !S_ISREG(opened.st_mode))
@@ -177,14 +177,15 @@ FileBytes readPageFile(const QString &path)
         return {std::nullopt, reasonForOpening(::GetLastError())};
     // Backup semantics open a folder too, so that it is told as one; a
     // device or a pipe is told by its type before a byte is read.
-    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE opened =
+        ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return {std::nullopt, reasonForOpening(::GetLastError())};
     const auto closeIt = qScopeGuard([&] { ::CloseHandle(opened); });
     if (::GetFileType(opened) != FILE_TYPE_DISK)
         return {std::nullopt, kNotRegularFile};
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(opened, &information))
         return {std::nullopt, reasonForWindowsError(::GetLastError())};
     if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)

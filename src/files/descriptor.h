@@ -32,7 +32,8 @@ private:
 
 // A read or write, made again while a signal interrupts it before it has
 // moved a byte (glibc's TEMP_FAILURE_RETRY, which other systems lack).
-template <typename Call> auto restartingOnSignals(Call call)
+template <typename Call>
+auto restartingOnSignals(Call call)
 {
     for (;;) {
         const auto n = call();

@@ -13,7 +13,8 @@ namespace kelf {
 namespace {
 
 // The sentences that errno values and Windows codes share.
-const QString kNoPermission = QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
+const QString kNoPermission =
+    QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben.");
 const QString kReadOnlyFileSystem = QStringLiteral("Das Dateisystem ist schreibgeschützt.");
 const QString kNoSpace = QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
 const QString kQuota = QStringLiteral("Ihr Speicherplatzkontingent auf dem Datenträger ist erschöpft.");
@@ -29,7 +30,8 @@ const QString kNotAllowed = QStringLiteral("Das System lässt diesen Zugriff auf
 const QString kLocked = QStringLiteral("Die Datei ist gerade gesperrt.");
 const QString kNoMemory = QStringLiteral("Dem System fehlt der Speicher dafür.");
 const QString kNoDevice = QStringLiteral("Das Gerät, auf dem die Datei liegt, ist nicht erreichbar.");
-const QString kStale = QStringLiteral("Die Datei auf dem Netzlaufwerk gilt nicht mehr; sie wurde auf dem Server verändert.");
+const QString kStale =
+    QStringLiteral("Die Datei auf dem Netzlaufwerk gilt nicht mehr; sie wurde auf dem Server verändert.");
 const QString kConnection = QStringLiteral("Die Verbindung zum Netzlaufwerk ist unterbrochen.");
 
 } // namespace
@@ -165,8 +167,8 @@ static_assert(FileNotFound == ERROR_FILE_NOT_FOUND && PathNotFound == ERROR_PATH
               LockViolation == ERROR_LOCK_VIOLATION && DiskFull == ERROR_DISK_FULL &&
               InvalidName == ERROR_INVALID_NAME && AlreadyExists == ERROR_ALREADY_EXISTS &&
               FileNameExcedRange == ERROR_FILENAME_EXCED_RANGE && Directory == ERROR_DIRECTORY &&
-              CantResolveFileName == ERROR_CANT_RESOLVE_FILENAME &&
-              NotReady == ERROR_NOT_READY && BadNetPath == ERROR_BAD_NETPATH);
+              CantResolveFileName == ERROR_CANT_RESOLVE_FILENAME && NotReady == ERROR_NOT_READY &&
+              BadNetPath == ERROR_BAD_NETPATH);
 #endif
 
 } // namespace

@@ -13,8 +13,8 @@
 #endif
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,7 +137,7 @@ QByteArray resolvedAsTheSystemDoes(const QByteArray &absolute)
             taken += '/' + part;
             continue;
         }
-        struct stat status {};
+        struct stat status = {};
         const QByteArray here = taken.isEmpty() ? QByteArray("/") : taken;
         if (::lstat(here.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
             if (char *real = ::realpath(here.constData(), nullptr)) {
@@ -164,7 +164,8 @@ QString absoluteFileName(const QString &path)
 {
     const std::optional<QByteArray> name = encodeFileName(path);
     if (!name) // no file has that name; shown cleaned all the same
-        return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : decodeFileName(workingFolder()) + QLatin1Char('/') + path);
+        return QDir::cleanPath(
+            path.startsWith(QLatin1Char('/')) ? path : decodeFileName(workingFolder()) + QLatin1Char('/') + path);
     return decodeFileName(resolvedAsTheSystemDoes(name->startsWith('/') ? *name : workingFolder() + '/' + *name));
 }
 
@@ -173,7 +174,7 @@ bool isNewFile(const QString &path)
     const std::optional<QByteArray> name = encodeFileName(absoluteFileName(path));
     if (!name || path.isEmpty())
         return false;
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(name->constData(), &status) == 0 || errno != ENOENT)
         return false;
     const qsizetype slash = name->lastIndexOf('/');

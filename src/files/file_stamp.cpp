@@ -33,7 +33,7 @@ Found look(const QString &path)
 {
 #ifdef Q_OS_UNIX
     const std::optional<QByteArray> name = encodeFileName(path);
-    struct stat status {};
+    struct stat status = {};
     if (!name)
         return {};
     if (::stat(name->constData(), &status) == 0)

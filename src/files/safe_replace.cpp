@@ -79,7 +79,7 @@ class FileSizeSignalIgnored {
 public:
     FileSizeSignalIgnored()
     {
-        struct sigaction ignore {};
+        struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGXFSZ, &ignore, &previous_);
@@ -89,7 +89,7 @@ public:
     FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
 
 private:
-    struct sigaction previous_ {};
+    struct sigaction previous_ = {};
 };
 
 // Where the document goes: a folder and a name in it, or why not at all.
@@ -107,7 +107,7 @@ Target locate(const QByteArray &path)
 {
     Target target;
     QByteArray resolved = path;
-    struct stat status {};
+    struct stat status = {};
     // stat, never open: opening a named pipe blocks until a reader comes,
     // and opening a device may do anything.
     if (::stat(path.constData(), &status) == 0) {
@@ -145,8 +145,8 @@ Target locate(const QByteArray &path)
 // takes, is the file that the rename replaces. Fills in its status.
 QString probeWritable(int folder, const Target &target, struct stat *status)
 {
-    const Descriptor file(
-        ::openat(folder, target.name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor file(::openat(folder, target.name.constData(),
+                                   O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid())
         return errno == ELOOP ? kReplacedMeanwhile : reasonForError(errno);
     if (::fstat(file.get(), status) != 0)
@@ -217,7 +217,7 @@ bool cannotKeepOwner(int error)
 // written.
 QString keepOwnerAndMode(int fd, const struct stat &old)
 {
-    struct stat now {};
+    struct stat now = {};
     if (::fstat(fd, &now) != 0)
         return reasonForError(errno);
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -245,7 +245,7 @@ QString putInPlace(int folder, const QByteArray &temporaryName, const Target &ta
     const char *from = temporaryName.constData();
     const char *to = target.name.constData();
     const auto isTarget = [&](const char *name) {
-        struct stat now {};
+        struct stat now = {};
         return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
                now.st_dev == target.device && now.st_ino == target.inode;
     };
@@ -273,7 +273,9 @@ QString putInPlace(int folder, const QByteArray &temporaryName, const Target &ta
         return reasonForError(exchangeError);
     // The error's name, not strerror's words, which follow the locale.
     qCDebug(kelfFiles, "names cannot be exchanged here (renameat2: %s): checked once more, then renamed",
-            exchangeError == EINVAL ? "EINVAL" : exchangeError == ENOSYS ? "ENOSYS" : "ENOTSUP");
+            exchangeError == EINVAL   ? "EINVAL"
+            : exchangeError == ENOSYS ? "ENOSYS"
+                                      : "ENOTSUP");
 #endif
     if (target.exists ? !isTarget(to) : ::faccessat(folder, to, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
         return target.exists ? kReplacedMeanwhile : kCreatedMeanwhile;
@@ -290,7 +292,7 @@ WriteResult replaceOnPosix(const QByteArray &path, const QByteArray &bytes)
     const Descriptor folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return {WriteOutcome::NotWritten, reasonForError(errno)};
-    struct stat old {};
+    struct stat old = {};
     if (target.exists) {
         if (const QString why = probeWritable(folder.get(), target, &old); !why.isEmpty())
             return {WriteOutcome::NotWritten, why};
@@ -414,7 +416,9 @@ Target locate(const QString &path)
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!link.valid()) {
             const DWORD error = ::GetLastError();
-            return {{}, false, 0,
+            return {{},
+                    false,
+                    0,
                     error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kDanglingLink
                                                                                    : reasonForWindowsError(error)};
         }
@@ -465,8 +469,8 @@ HANDLE createTemporary(const std::wstring &folder, std::wstring *name)
             candidate += letters[QRandomGenerator::global()->bounded(int(std::size(letters) - 1))];
         const HANDLE file = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (file != INVALID_HANDLE_VALUE || (::GetLastError() != ERROR_FILE_EXISTS &&
-                                             ::GetLastError() != ERROR_ALREADY_EXISTS)) {
+        if (file != INVALID_HANDLE_VALUE ||
+            (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)) {
             *name = candidate;
             return file;
         }
@@ -514,8 +518,8 @@ WriteResult replaceOnWindows(const QString &path, const QByteArray &bytes)
     if (why.isEmpty() && !temporary.close())
         why = lastReason();
     // The new file shows as the old one did (hidden, say), a new one as any.
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes = target.exists ? target.attributes & kept : FILE_ATTRIBUTE_ARCHIVE;
     if (why.isEmpty() && !::SetFileAttributesW(temporaryName.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
         why = lastReason();

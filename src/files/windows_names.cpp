@@ -166,10 +166,7 @@ std::wstring windowsLongPath(const QString &path)
     return L"\\\\?\\" + full;
 }
 
-std::wstring windowsFolderOf(const std::wstring &longPath)
-{
-    return longPath.substr(0, longPath.find_last_of(L'\\'));
-}
+std::wstring windowsFolderOf(const std::wstring &longPath) { return longPath.substr(0, longPath.find_last_of(L'\\')); }
 
 #endif
 

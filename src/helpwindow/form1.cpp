@@ -51,8 +51,8 @@ Form1::Controls Form1::buildControls(Form1 *window)
     FormBuilder form(window);
     Controls c{};
     c.Image1[0] = form.label(infoSignImage(QStringLiteral("Image1(0)"), 840, 240));
-    ControlSpec label1 = label(QStringLiteral("Label1"), 1440, 240, 4110, 360, 1,
-                               QStringLiteral("KELF (Generator) Beta 1 -- Hilfe"));
+    ControlSpec label1 =
+        label(QStringLiteral("Label1"), 1440, 240, 4110, 360, 1, QStringLiteral("KELF (Generator) Beta 1 -- Hilfe"));
     label1.font = FontSpec{"MS Sans Serif", 13.5};
     c.Label1 = form.label(label1);
     c.Image1[1] = form.label(infoSignImage(QStringLiteral("Image1(1)"), 5640, 240));

@@ -99,12 +99,8 @@ Wap::Controls Wap::buildControls(Wap *window)
 }
 
 Wap::Wap(Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent),
-      dialogs_(dialogs),
-      controls_(buildControls(this)),
-      page_(controls_.Display),
-      monitor_(page_, dialogs, this),
-      formats_(page_)
+    : QWidget(parent), dialogs_(dialogs), controls_(buildControls(this)), page_(controls_.Display),
+      monitor_(page_, dialogs, this), formats_(page_)
 {
     resize(twipSize(2460, 4470));
     setMouseTracking(true);
@@ -316,8 +312,10 @@ bool Wap::takeFileDrag(QDropEvent *event)
     event->accept();
     // Opened once the drop has ended, so that a refusal's box does not hold
     // up the file manager that is still waiting for the drop to finish.
-    if (event->type() == QEvent::Drop)
-        QMetaObject::invokeMethod(this, [this, file = *path] { openPage(file); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::Drop) {
+        const auto open = [this, file = *path] { openPage(file); };
+        QMetaObject::invokeMethod(this, open, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -370,8 +368,7 @@ bool Wap::eventFilter(QObject *watched, QEvent *event)
                     announce(BL(), page_.line(index)->accessibleName());
             }
             break;
-        case QEvent::ContextMenu:
-        {
+        case QEvent::ContextMenu: {
             const auto *request = static_cast<QContextMenuEvent *>(event);
             popUpLineMenu(formats_, page_, index, request->globalPos(),
                           request->reason() == QContextMenuEvent::Keyboard);

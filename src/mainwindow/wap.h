@@ -85,12 +85,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void lineChanged();          // any display line's text changed
-    void captionClicked();       // Command10
-    void writeClicked();         // Command13
-    void browseClicked();        // Command14
-    void helpClicked();          // Command15
-    void exitClicked();          // Command16
+    void lineChanged();    // any display line's text changed
+    void captionClicked(); // Command10
+    void writeClicked();   // Command13
+    void browseClicked();  // Command14
+    void helpClicked();    // Command15
+    void exitClicked();    // Command16
 
 private:
     struct Controls {
@@ -119,7 +119,7 @@ private:
     FormatCommands formats_;
     OutputFileChoice fileChoice_;
     HelpLauncher help_;
-    Page written_;        // as last written or opened
+    Page written_; // as last written or opened
     // The file the page came from or last went to, as it stood then: a
     // write to that name first asks if another program has been at it.
     struct Origin {
@@ -127,7 +127,7 @@ private:
         FileStamp stamp;
     };
     std::optional<Origin> origin_;
-    bool ending_ = false; // Ende was answered Yes: close without asking again
+    bool ending_ = false;  // Ende was answered Yes: close without asking again
     QString confirmation_; // a write's, to be said once the window is active
 };
 

@@ -29,8 +29,8 @@ inline const QString kWriteQuestion = QStringLiteral(
     "Falls sie eine bereits vorhandene Datei ausgewählt haben, wird diese nach diesem Vorgang überschrieben - "
     "Sind sie sicher, das sie in die Datei schreiben möchten?");
 inline const QString kWriteFailed = QStringLiteral("Die Datei konnte nicht geschrieben werden:");
-inline const QString kWrittenFolderNotSynced =
-    QStringLiteral("Die Seite steht in der Datei, aber der Ordner konnte nicht auf den Datenträger geschrieben werden:");
+inline const QString kWrittenFolderNotSynced = QStringLiteral(
+    "Die Seite steht in der Datei, aber der Ordner konnte nicht auf den Datenträger geschrieben werden:");
 // Asked after the write question when another program has been at the
 // file since the page came from it; %1 is the path as shownPath shows it.
 inline const QString kCreatedMeanwhileQuestion = QStringLiteral(

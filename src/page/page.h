@@ -36,8 +36,18 @@ using Page = std::array<LineFormat, kLines>;
 // The twelve format commands that the buttons arm, each a change of a
 // line's format (display/format_commands.h applies them).
 enum class FormatCommand {
-    BoldOn, BoldOff, ItalicOn, ItalicOff, UnderlineOn, UnderlineOff,
-    CenterOn, CenterOff, LeftOn, LeftOff, RightOn, RightOff,
+    BoldOn,
+    BoldOff,
+    ItalicOn,
+    ItalicOff,
+    UnderlineOn,
+    UnderlineOff,
+    CenterOn,
+    CenterOff,
+    LeftOn,
+    LeftOff,
+    RightOn,
+    RightOff,
 };
 constexpr int kFormatCommands = 12;
 

@@ -144,7 +144,8 @@ void hideFromAssistiveTechnology(QWidget *widget)
     if (parent && !parent->property(kHidesChildren).toBool() &&
         parent->metaObject()->superClass() == &QWidget::staticMetaObject) {
         parent->setProperty(kHidesChildren, true);
-        replaceInterface(new FilteringContainer(parent, parent->isWindow() ? QAccessible::Window : QAccessible::Client));
+        replaceInterface(
+            new FilteringContainer(parent, parent->isWindow() ? QAccessible::Window : QAccessible::Client));
     }
 }
 

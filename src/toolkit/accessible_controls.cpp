@@ -7,9 +7,9 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QKeySequence>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -93,8 +93,7 @@ public:
                               "text-underline-style:%5;text-underline-type:%6;text-align:%7;")
             .arg(family, QString::number(shown.pointSizeF(), 'g', 4))
             .arg(font.bold() ? 700 : 400)
-            .arg(QLatin1String(font.italic() ? "italic" : "normal"),
-                 QLatin1String(font.underline() ? "solid" : "none"),
+            .arg(QLatin1String(font.italic() ? "italic" : "normal"), QLatin1String(font.underline() ? "solid" : "none"),
                  QLatin1String(font.underline() ? "single" : "none"), QLatin1String(align));
     }
 
@@ -155,8 +154,8 @@ public:
         const QFontMetrics fm(box()->font());
         const QRect caret = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const int caretAt = box()->cursorPosition();
-        const int x = caret.center().x() - fm.horizontalAdvance(all.left(caretAt)) +
-                      fm.horizontalAdvance(all.left(offset));
+        const int x =
+            caret.center().x() - fm.horizontalAdvance(all.left(caretAt)) + fm.horizontalAdvance(all.left(offset));
         const QRect r(x, caret.center().y() - fm.height() / 2, fm.horizontalAdvance(all.mid(offset, 1)), fm.height());
         return QRect(box()->mapToGlobal(r.topLeft()), r.size());
     }

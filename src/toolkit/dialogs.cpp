@@ -97,8 +97,8 @@ void keepQtSettingsForTheRun()
     static const bool redirected = [] {
         // Without a temporary folder, a folder beneath the program's file,
         // which no system can make: the dialog then keeps nothing at all.
-        const QString path = folder.isValid() ? folder.path()
-                                              : QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
+        const QString path =
+            folder.isValid() ? folder.path() : QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
         // On Windows the native format is the registry, on macOS a property
         // list outside the folder's reach; on other systems Qt takes the
         // native format's folder for both.

@@ -51,8 +51,7 @@ public:
     // applicationTitle: what boxes without a title of their own show.
     explicit QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
 
-    bool askYesNo(QWidget *parent, const QString &text, const QString &title,
-                  Answer byDefault = Answer::Yes) override;
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault = Answer::Yes) override;
     void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
                      Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;

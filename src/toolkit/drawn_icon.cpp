@@ -106,6 +106,9 @@ private:
 
 } // namespace
 
-QIcon drawnIcon(IconDrawing draw, const QList<int> &sizes) { return QIcon(new DrawnIconEngine(std::move(draw), sizes)); }
+QIcon drawnIcon(IconDrawing draw, const QList<int> &sizes)
+{
+    return QIcon(new DrawnIconEngine(std::move(draw), sizes));
+}
 
 } // namespace kelf

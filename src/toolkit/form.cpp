@@ -92,8 +92,7 @@ private:
         const qreal dpr = devicePixelRatioF();
         const QColor surface = palette().color(QPalette::Window);
         const QColor rim = palette().color(QPalette::WindowText);
-        if (!pixmap().isNull() && qFuzzyCompare(pixmap().devicePixelRatio(), dpr) && surface == surface_ &&
-            rim == rim_)
+        if (!pixmap().isNull() && qFuzzyCompare(pixmap().devicePixelRatio(), dpr) && surface == surface_ && rim == rim_)
             return;
         surface_ = surface;
         rim_ = rim;
@@ -274,7 +273,8 @@ namespace {
 
 // A control of the kind that the builder's call promises; a layout that
 // asks for another kind is a mistake in the program, found on start.
-template <typename Widget> Widget *as(QWidget *w, const ControlSpec &spec)
+template <typename Widget>
+Widget *as(QWidget *w, const ControlSpec &spec)
 {
     auto *typed = qobject_cast<Widget *>(w);
     if (!typed)

@@ -42,12 +42,12 @@ struct ControlSpec {
     QString caption;
     std::optional<FontSpec> font; // none: the window's font
     PictureFunction picture = nullptr;
-    int maxLength = 0;   // text boxes, in UTF-16 units, characters taken whole; 0 means no limit of its own
-    bool border = true;  // text boxes
-    bool wordWrap = false;           // labels
+    int maxLength = 0;     // text boxes, in UTF-16 units, characters taken whole; 0 means no limit of its own
+    bool border = true;    // text boxes
+    bool wordWrap = false; // labels
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // labels
-    QString accessibleName;          // what assistive technology calls it
-    QString accessibleDescription;   // what it announces after the name
+    QString accessibleName;                                 // what assistive technology calls it
+    QString accessibleDescription;                          // what it announces after the name
 };
 
 QFont makeFont(const FontSpec &spec);

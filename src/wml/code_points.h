@@ -13,7 +13,8 @@ namespace kelf {
 // surrogate comes as itself, not as U+FFFD (which toUcs4() makes of it), so
 // that the caller decides what stands for it. An f that returns bool stops
 // the walk by returning false.
-template <typename F> void forEachCodePoint(QStringView text, F f)
+template <typename F>
+void forEachCodePoint(QStringView text, F f)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();

@@ -22,8 +22,8 @@ struct PageLines {
     // Each display line's text as its bytes stand between the paragraph's
     // tags.
     std::array<QByteArray, kLines> raw;
-    bool utf8 = false;     // the file starts with a UTF-8 byte-order mark
-    qint64 moreAfter = 0;  // the first line of the file after the page that is not blank
+    bool utf8 = false;    // the file starts with a UTF-8 byte-order mark
+    qint64 moreAfter = 0; // the first line of the file after the page that is not blank
 
     // Nothing in the file but the page in KELF's layout and characters that
     // KELF writes as they are: such a file's blanks are the user's.

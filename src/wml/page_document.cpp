@@ -43,12 +43,23 @@ QByteArray paragraphText(const QString &text)
     out.reserve(text.size());
     forEachCodePoint(text, [&out](char32_t c) {
         switch (c) {
-        case '&': out += "&amp;"; return;
-        case '<': out += "&lt;"; return;
-        case '>': out += "&gt;"; return;
-        case '"': out += "&quot;"; return;
-        case '$': out += "$$"; return;
-        default: break;
+        case '&':
+            out += "&amp;";
+            return;
+        case '<':
+            out += "&lt;";
+            return;
+        case '>':
+            out += "&gt;";
+            return;
+        case '"':
+            out += "&quot;";
+            return;
+        case '$':
+            out += "$$";
+            return;
+        default:
+            break;
         }
         if (c >= 0x20 && c <= 0x7E)
             out += char(c);

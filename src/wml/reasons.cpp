@@ -126,7 +126,10 @@ QString processingInstruction()
     return QStringLiteral("Sie enthält eine Verarbeitungsanweisung, die KELF nicht übernehmen kann.");
 }
 
-QString controlCharacter(int line) { return inLine("Zeile %1 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.", line); }
+QString controlCharacter(int line)
+{
+    return inLine("Zeile %1 enthält ein Steuerzeichen, das KELF nicht anzeigen kann.", line);
+}
 
 QString notUtf8AfterMark(int line)
 {

@@ -342,10 +342,10 @@ bool isNameChar(char32_t c) { return isNameStart(c) || (c >= '0' && c <= '9') ||
 // and nothing after it is looked at here. Raw text of the earlier version,
 // "<========\"" say, is no tag and counts no attribute.
 struct Tag {
-    qsizetype end = 0;      // just past the tag, or where it stopped being one
+    qsizetype end = 0; // just past the tag, or where it stopped being one
     bool wellFormed = false;
     int attributes = 0;
-    bool crowded = false;   // more attributes than kMostAttributes
+    bool crowded = false; // more attributes than kMostAttributes
     bool declaresPrefix = false;
 };
 
@@ -452,7 +452,6 @@ std::optional<RefusedMarkup> refusedMarkup(const QByteArray &bytes)
     return std::nullopt;
 }
 
-
 std::optional<qint64> wellFormednessError(const QByteArray &bytes, bool *xml10)
 {
     setUpLibxml();
@@ -495,8 +494,8 @@ std::optional<QString> textWhereQtLacksTheEncoding(const QByteArray &bytes)
     if (!handler)
         return std::nullopt;
     const auto closeIt = qScopeGuard([&] { xmlCharEncCloseFunc(handler); });
-    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> in(xmlBufferCreateStatic(
-        const_cast<char *>(bytes.constData()), size_t(bytes.size())), xmlBufferFree);
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> in(
+        xmlBufferCreateStatic(const_cast<char *>(bytes.constData()), size_t(bytes.size())), xmlBufferFree);
     const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> out(xmlBufferCreate(), xmlBufferFree);
     if (!in || !out)
         return std::nullopt;

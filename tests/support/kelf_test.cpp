@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include <QDirIterator>
-#include <QSettings>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -251,7 +251,10 @@ public:
     MoveWatcher() { qApp->installEventFilter(this); }
     ~MoveWatcher() override { qApp->removeEventFilter(this); }
     bool arrivedAt(QPoint global) const { return arrived_.contains(global); }
-    QString seen() const { return seen_.isEmpty() ? QStringLiteral("no mouse move at all") : seen_.join(QStringLiteral(", ")); }
+    QString seen() const
+    {
+        return seen_.isEmpty() ? QStringLiteral("no mouse move at all") : seen_.join(QStringLiteral(", "));
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -130,14 +130,14 @@ Q_DECLARE_METATYPE(kelf::Button)
 
 // Like QTEST_MAIN, with the program's German interface and a home of the
 // test's own.
-#define KELF_TEST_MAIN(TestObject)                                                                                \
-    int main(int argc, char *argv[])                                                                              \
-    {                                                                                                             \
-        kelf::test::PrivateHome home;                                                                             \
-        QApplication app(argc, argv);                                                                             \
-        if (!kelf::installGermanInterface(app))                                                                   \
-            qWarning("Qt's German translations are missing");                                                     \
-        TestObject tc;                                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                                     \
+#define KELF_TEST_MAIN(TestObject)                                                                                     \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        kelf::test::PrivateHome home;                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        if (!kelf::installGermanInterface(app))                                                                        \
+            qWarning("Qt's German translations are missing");                                                          \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

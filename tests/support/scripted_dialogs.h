@@ -21,12 +21,11 @@ public:
         QString text;
         QString title;
         FileDialogRequest request;
-        Icon icon = Icon::None; // of a message
+        Icon icon = Icon::None;         // of a message
         Answer byDefault = Answer::Yes; // of a question
     };
 
-    bool askYesNo(QWidget *parent, const QString &text, const QString &title,
-                  Answer byDefault = Answer::Yes) override;
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault = Answer::Yes) override;
     void showMessage(QWidget *parent, const QString &text, const QString &title = QString(),
                      Icon icon = Icon::None) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
