@@ -139,7 +139,13 @@ void FileDialogColumnsTest::columnsSpeakGermanOnAnEnglishSystem()
     QCOMPARE(page.date, QStringLiteral("24.02.25 09:07"));
     const Row folder = seen.rows.value("bilder");
     QCOMPARE(folder.size, QString());
+    // Qt names a folder's type as Windows' Explorer does there ("File
+    // Folder", in German "Ordner"), elsewhere "Folder" ("Verzeichnis").
+#ifdef Q_OS_WIN
+    QCOMPARE(folder.type, QStringLiteral("Ordner"));
+#else
     QCOMPARE(folder.type, QStringLiteral("Verzeichnis"));
+#endif
     QCOMPARE(wap.Text1()->text(), test::homeIndexPath()); // cancelled
 }
 
