@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -429,13 +430,19 @@ void QtDialogsTest::fileDialog()
     // program of the user shares: the dialog remembers for the run only and
     // writes neither into the test's own home nor into the user's.
     const QString usersHome = test::PrivateHome::usersHome();
-    QVERIFY2(QDir(QDir::homePath()) != QDir(usersHome), qPrintable(usersHome));
-    const QString usersHistory = usersHome + QStringLiteral("/.config/QtProject.conf");
+    // The test's own home. Qt's home on Windows is the profile of the
+    // account the program runs as, which no variable moves: there the
+    // test's home is only the folder made for it.
+    const QString ownHome = qEnvironmentVariable("HOME");
+    QVERIFY2(!ownHome.isEmpty() && QDir(ownHome) != QDir(usersHome), qPrintable(usersHome));
+#ifndef Q_OS_WIN
+    QCOMPARE(QDir(QDir::homePath()), QDir(ownHome));
+#endif
     const QString ownConfiguration = qEnvironmentVariable("XDG_CONFIG_HOME");
     QVERIFY(!ownConfiguration.isEmpty());
-    const auto ownFiles = [] {
+    const auto ownFiles = [ownHome] {
         QStringList files;
-        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(ownHome, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         return files;
@@ -524,8 +531,18 @@ void QtDialogsTest::fileDialog()
     // user's QtProject.conf meanwhile, but none names this test's folder.
     QCOMPARE(ownFiles().join(QLatin1Char('|')), filesBefore.join(QLatin1Char('|')));
     QVERIFY2(!QFileInfo::exists(ownConfiguration + QStringLiteral("/QtProject.conf")), qPrintable(ownConfiguration));
+#ifdef Q_OS_WIN
+    // There the user's Qt settings are in the registry.
+    QSettings users(QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject\\OrganizationDefaults\\FileDialog"),
+                    QSettings::NativeFormat);
+    const QString usersHistory = users.value(QStringLiteral("history")).toStringList().join(QLatin1Char('|')) +
+                                 QLatin1Char('|') + users.value(QStringLiteral("lastVisited")).toString();
+    QVERIFY2(!usersHistory.contains(QDir(dir.path()).absolutePath(), Qt::CaseInsensitive), qPrintable(usersHistory));
+#else
+    const QString usersHistory = usersHome + QStringLiteral("/.config/QtProject.conf");
     const QByteArray folder = QFile::encodeName(dir.path());
     QVERIFY2(!test::readFile(usersHistory).contains(folder), qPrintable(usersHistory));
+#endif
 }
 
 void QtDialogsTest::wildcardNameIsAFilter()

@@ -18,6 +18,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <string>
+
+#include <windows.h>
+#endif
+
 namespace kelf {
 
 namespace {
@@ -110,6 +116,64 @@ void keepQtSettingsForTheRun()
     Q_UNUSED(redirected);
 }
 
+#ifdef Q_OS_WIN
+// Qt's dialog opens its settings in the native format whatever the default
+// is, which on Windows is the registry (HKEY_CURRENT_USER\Software\QtProject),
+// out of any path's reach. While a dialog of KELF's lives, the program's
+// HKEY_CURRENT_USER is a key of the run's own instead: volatile (gone when
+// the user logs off, should KELF end without removing it) and removed when
+// the program ends. Where it cannot be made, the dialog keeps to the user's.
+class RunsOwnRegistry {
+public:
+    RunsOwnRegistry()
+    {
+        if (HKEY key = runKey())
+            overridden_ = ::RegOverridePredefKey(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
+    }
+    ~RunsOwnRegistry()
+    {
+        if (overridden_)
+            ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    }
+    RunsOwnRegistry(const RunsOwnRegistry &) = delete;
+    RunsOwnRegistry &operator=(const RunsOwnRegistry &) = delete;
+
+private:
+    static HKEY runKey()
+    {
+        static struct Key {
+            HKEY key = nullptr;
+            std::wstring name = L"Software\\KELF-Lauf-" + std::to_wstring(::GetCurrentProcessId());
+            Key()
+            {
+                if (::RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                    key = nullptr;
+                    return;
+                }
+                // A volatile key takes no lasting one beneath it: the folders
+                // of Qt's that its settings make are made volatile first.
+                HKEY dialogs = nullptr;
+                if (::RegCreateKeyExW(key, L"Software\\QtProject\\OrganizationDefaults\\FileDialog", 0, nullptr,
+                                      REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &dialogs,
+                                      nullptr) == ERROR_SUCCESS)
+                    ::RegCloseKey(dialogs);
+            }
+            ~Key()
+            {
+                if (!key)
+                    return;
+                ::RegCloseKey(key);
+                ::RegDeleteTreeW(HKEY_CURRENT_USER, name.c_str());
+            }
+        } run;
+        return run.key;
+    }
+
+    bool overridden_ = false;
+};
+#endif
+
 } // namespace
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault)
@@ -138,9 +202,19 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
     keepQtSettingsForTheRun();
-    ChoosingDialog dialog(parent, request.title);
+#ifdef Q_OS_WIN
+    // Before the dialog, which reads its settings as it is made, and after it,
+    // which writes them as it goes.
+    const RunsOwnRegistry registry;
+#endif
     // Qt's own dialog, so that it speaks the program's German whatever the
-    // desktop's language is.
+    // desktop's language is; Qt's from the start: one made as the
+    // platform's (Windows has one) and turned into Qt's after drops the
+    // folders it read from its settings (Qt sets its history anew then).
+    const bool nativeDialogsBefore = !QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    ChoosingDialog dialog(parent, request.title);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, !nativeDialogsBefore);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setProxyModel(new ProgramLanguageColumns(&dialog));
     // The file-type list shows the entry's description alone.

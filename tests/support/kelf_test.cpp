@@ -49,8 +49,10 @@ PrivateHome::PrivateHome() : folder_(QDir::temp().filePath(QStringLiteral("kelf-
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
 #ifdef Q_OS_WIN
-    // There Qt finds the home through the profile, and settings go to the
-    // registry unless told otherwise.
+    // Qt's home there is the profile of the account the program runs as,
+    // which no variable moves (the tests take their own home from HOME);
+    // the profile's variable is set for what else reads it. Settings go to
+    // the registry unless told otherwise.
     qputenv("USERPROFILE", QFile::encodeName(QDir::toNativeSeparators(home)));
 #endif
     // Settings that Qt opens before it reads the variables go here too; on
