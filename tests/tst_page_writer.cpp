@@ -154,6 +154,15 @@ ProbeRun runAsOrdinaryUser(const QString &folder, const QString &target, gid_t e
 // The test program may lie where another user cannot reach it.
 bool unreachable(const ProbeRun &run) { return !run.started; }
 
+// Run in the probe's child: the superuser becomes the ordinary user 12345
+// (the child ends with 3 where it cannot); anyone else stays who they are,
+// since the system refuses them already.
+void ordinaryUserIfSuperuser()
+{
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
+        ::_exit(3);
+}
+
 #ifdef FAULT_SHIM
 // The writer with the fault shim preloaded and its variables set
 // (tests/fault_shim.cpp); setUp runs in the child as for runProbe.
@@ -176,6 +185,17 @@ bool endedWith(const ProbeRun &run, int code)
 {
     return run.finished && run.status == QProcess::NormalExit && run.code == code;
 }
+
+// Skips the test where the probe could not run as another user: the test
+// program lies where that user cannot reach it, or the superuser here may
+// not change users.
+#define SKIP_WHERE_NO_OTHER_USER_RAN(run)                                                                              \
+    do {                                                                                                               \
+        if (unreachable(run))                                                                                          \
+            QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + (run).output));     \
+        if (endedWith(run, 3) && (run).output.isEmpty())                                                               \
+            QSKIP("the superuser here cannot become another user (no CAP_SETUID)");                                    \
+    } while (false)
 
 struct stat statusOf(const QString &path)
 {
@@ -935,8 +955,7 @@ void PageWriterTest::anotherUsersFileIsStillWritten()
     writeFile(path("seite.wml"), "old");
     QCOMPARE(::chmod(file.constData(), 0666), 0);
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"));
-    if (unreachable(run))
-        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    SKIP_WHERE_NO_OTHER_USER_RAN(run);
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
 
     const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), 12345, 12345, 0666);
@@ -957,8 +976,7 @@ void PageWriterTest::readOnlyFileSurvivesAnOrdinaryUser()
     QCOMPARE(::chmod(QFile::encodeName(path("locked.wml")).constData(), 0644), 0);
     const auto before = folderSnapshot(dir_->path());
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("locked.wml"));
-    if (unreachable(run))
-        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    SKIP_WHERE_NO_OTHER_USER_RAN(run);
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(run.output, QStringLiteral("Sie haben keine Berechtigung, diese Datei oder diesen Ordner zu schreiben."));
     QCOMPARE(folderSnapshot(dir_->path()), before);
@@ -995,7 +1013,6 @@ void PageWriterTest::permissionsAreToldToAnOrdinaryUser()
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
     QFETCH(QString, reason);
-    const bool superuser = geteuid() == 0;
     QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
     const QString target = path(QStringLiteral("folder/seite.wml"));
@@ -1010,14 +1027,8 @@ void PageWriterTest::permissionsAreToldToAnOrdinaryUser()
     QStringList arguments{target};
     if (!step.isEmpty())
         arguments.prepend(step);
-    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), arguments, [superuser] {
-        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
-            ::_exit(3);
-    });
-    if (unreachable(run))
-        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    if (endedWith(run, 3) && run.output.isEmpty())
-        QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
+    const ProbeRun run = runProbe(QStringLiteral(WRITE_PROBE), arguments, ordinaryUserIfSuperuser);
+    SKIP_WHERE_NO_OTHER_USER_RAN(run);
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(run.output, reason);
     QCOMPARE(folderSnapshot(dir_->path()), before);
@@ -1278,8 +1289,7 @@ void PageWriterTest::groupIsKeptForAMember()
     QCOMPARE(::chown(file.constData(), uid_t(oldOwner), 12346), 0);
     QCOMPARE(::chmod(file.constData(), 0666), 0);
     const ProbeRun run = runAsOrdinaryUser(dir_->path(), path("seite.wml"), gid_t(extraGroup));
-    if (unreachable(run))
-        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
+    SKIP_WHERE_NO_OTHER_USER_RAN(run);
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     const QString differs = differsFromWritten(dir_->path(), pageDocument(Page{}), uid_t(owner), gid_t(group), 0666);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
@@ -1544,20 +1554,13 @@ void PageWriterTest::unfinishedCopyThatCannotGoIsNamed()
     writeFile(target, "the old page");
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
     const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
-    const bool superuser = geteuid() == 0;
     // The folder is the writer's own, so that its mode is the writer's to take.
-    if (superuser)
+    if (geteuid() == 0)
         QCOMPARE(::chown(folder.constData(), 12345, 12345), 0);
-    const ProbeRun run =
-        runWithShim({QStringLiteral("--ask"), target},
-                    {{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("lock")}, {"KELF_SWAP_NAME", target}}, [superuser] {
-                        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0))
-                            ::_exit(3);
-                    });
-    if (unreachable(run))
-        QSKIP(qPrintable(QStringLiteral("another user cannot start the test program here: ") + run.output));
-    if (endedWith(run, 3) && run.output.isEmpty())
-        QSKIP("the superuser here cannot become another user (no CAP_SETUID)");
+    const ProbeRun run = runWithShim(
+        {QStringLiteral("--ask"), target},
+        {{"KELF_SWAP_AT_TEMPORARY_SYNC", QStringLiteral("lock")}, {"KELF_SWAP_NAME", target}}, ordinaryUserIfSuperuser);
+    SKIP_WHERE_NO_OTHER_USER_RAN(run);
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QCOMPARE(readFile(target), QByteArray("the old page"));
     const QStringList temporaries = entries(path(QStringLiteral("folder"))).filter(QStringLiteral(".kelf-"));
