@@ -12,6 +12,7 @@
 #include "support/kelf_test.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -460,7 +461,8 @@ QString Walk::step()
         QTest::mouseClick(wap.button(Button::Command14), Qt::LeftButton);
         m_.focus = QStringLiteral("Command14");
         note(QStringLiteral("browse, %1").arg(confirm ? "confirm" : "cancel"));
-        if (wap.Text1()->text() != (confirm ? chosen : before))
+        // The box shows the chosen name as the system writes names.
+        if (wap.Text1()->text() != (confirm ? QDir::toNativeSeparators(chosen) : before))
             problem = QStringLiteral("path box after the file dialog: ") + wap.Text1()->text();
     }
     if (!problem.isEmpty())

@@ -367,7 +367,7 @@ void WriteBackTest::anotherProgramsFileIsReplacedOnlyWhenAllowed()
         asked << call.text;
     QStringList expected{kWriteQuestion};
     if (!question.isEmpty())
-        expected << question.arg(QStringLiteral("„%1“").arg(path));
+        expected << question.arg(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path)));
     QCOMPARE(asked, expected);
     if (!question.isEmpty()) // "Nein" is the default
         QVERIFY(w.dialogs.calls.constLast().byDefault == Dialogs::Answer::No);
