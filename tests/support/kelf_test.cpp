@@ -253,6 +253,7 @@ public:
     MoveWatcher() { qApp->installEventFilter(this); }
     ~MoveWatcher() override { qApp->removeEventFilter(this); }
     bool arrivedAt(QPoint global) const { return arrived_.contains(global); }
+    bool entered() const { return entered_; }
     QString seen() const
     {
         return seen_.isEmpty() ? QStringLiteral("no mouse move at all") : seen_.join(QStringLiteral(", "));
@@ -261,6 +262,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Enter)
+            entered_ = true;
         if (event->type() == QEvent::MouseMove) {
             const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             arrived_.insert(at);
@@ -274,6 +277,7 @@ protected:
 private:
     QSet<QPoint> arrived_;
     QStringList seen_;
+    bool entered_ = false;
 };
 
 // Moves the pointer and waits until the move has come through as a mouse
@@ -293,6 +297,18 @@ bool moveAndAwait(QWidget *widget, QPoint pos)
         QTestPrivate::qtestMouseButtons = held;
     } else {
         QTest::mouseMove(widget, pos);
+    }
+    if (QTest::qWaitFor([&] { return watcher.arrivedAt(global) || watcher.entered(); }, 5000) &&
+        !watcher.arrivedAt(global) && QGuiApplication::platformName() == QLatin1String("windows")) {
+        // Qt's windows platform takes a move that finds the pointer over
+        // none of its windows for the entry alone and passes no mouse move
+        // on (QWindowsPointerHandler: Windows itself sends such a move when
+        // a window appears under the pointer). Now that the pointer is in,
+        // a step aside and back arrives as moves (one at a time: Windows
+        // merges the moves still queued).
+        QCursor::setPos(global + QPoint(1, 0));
+        QTest::qWaitFor([&] { return watcher.arrivedAt(global + QPoint(1, 0)); }, 5000);
+        QCursor::setPos(global);
     }
     if (QTest::qWaitFor([&] { return watcher.arrivedAt(global); }, 5000))
         return true;
