@@ -146,8 +146,8 @@ private:
             std::wstring name = L"Software\\KELF-Lauf-" + std::to_wstring(::GetCurrentProcessId());
             Key()
             {
-                if (::RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                if (::RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
                     key = nullptr;
                     return;
                 }
@@ -155,8 +155,7 @@ private:
                 // of Qt's that its settings make are made volatile first.
                 HKEY dialogs = nullptr;
                 if (::RegCreateKeyExW(key, L"Software\\QtProject\\OrganizationDefaults\\FileDialog", 0, nullptr,
-                                      REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &dialogs,
-                                      nullptr) == ERROR_SUCCESS)
+                                      REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &dialogs, nullptr) == ERROR_SUCCESS)
                     ::RegCloseKey(dialogs);
             }
             ~Key()
