@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 using namespace kelf;
@@ -191,7 +192,15 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
     QVERIFY(entry);
     QVERIFY(!entry->isEnabled());
     QCOMPARE(entry->text(), QStringLiteral("&Formate anwenden"));
-    QVERIFY(!arrowTo(menu, entry));
+    if (menu->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, menu)) {
+        // Windows' menus let the arrows rest on a disabled entry (its style
+        // says so); Return there does nothing and the menu stays.
+        QVERIFY(arrowTo(menu, entry));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+    } else {
+        QVERIFY(!arrowTo(menu, entry));
+    }
     QTest::keyClick(menu, Qt::Key_Escape);
     QVERIFY(closed(menu));
     QCOMPARE(wap.page().format(1), (LineFormat{QStringLiteral("Zeile"), false, false, false, Alignment::Left}));
