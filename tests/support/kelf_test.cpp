@@ -91,6 +91,12 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::showAndActivate()
 {
+    // Windows puts a window that names no place where it likes (Wine
+    // cascades them), at times under the help window's place; the tests
+    // expect the main window where X without a window manager puts it, at
+    // the top left, the help window beside it.
+    if (QGuiApplication::platformName() == QLatin1String("windows") && !wap->isVisible())
+        wap->move(wap->screen()->availableGeometry().topLeft());
     wap->show();
     wap->activateWindow();
     return waitForActive(wap.get());
