@@ -60,13 +60,30 @@ done
 if [ -z "$main" ]; then
   bad "opening $target started no KELF window within 60 s"
 else
-  xdotool windowfocus --sync "$main"
-  xdotool key --window "$main" alt+e
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name '^Sicherheitsfrage$' >/dev/null 2>&1 && break
-    sleep 0.1
+  # Ende, then Ja on its question, each tried again while KELF is still
+  # there: under load the key may reach a window before it has the focus.
+  # A KELF that does not end within 60 s fails the check instead of
+  # holding it until its time limit.
+  ended=
+  for _ in $(seq 60); do
+    if ! xdotool search --onlyvisible --name '^KELF$' >/dev/null 2>&1; then
+      ended=1
+      break
+    fi
+    box=$(xdotool search --onlyvisible --name '^Sicherheitsfrage$' 2>/dev/null | head -n 1) || true
+    if [ -n "$box" ]; then
+      timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
+      xdotool key Return
+    else
+      timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
+      xdotool key alt+e
+    fi
+    sleep 1
   done
-  xdotool key Return
+  [ -n "$ended" ] || bad "KELF, opened through its file type, did not end on Ende and Ja within 60 s"
+fi
+if [ -z "${ended:-}" ]; then
+  "$wineserver" -k 2>/dev/null || true
 fi
 wait "$opener" || true
 "$wineserver" -w
