@@ -304,16 +304,17 @@ bool moveAndAwait(QWidget *widget, QPoint pos)
     } else {
         QTest::mouseMove(widget, pos);
     }
-    if (QTest::qWaitFor([&] { return watcher.arrivedAt(global) || watcher.entered(); }, 5000) &&
-        !watcher.arrivedAt(global) && QGuiApplication::platformName() == QLatin1String("windows")) {
+    QTest::qWaitFor([&] { return watcher.arrivedAt(global) || watcher.entered(); }, 5000);
+    if (!watcher.arrivedAt(global) && QGuiApplication::platformName() == QLatin1String("windows")) {
         // Qt's windows platform takes a move that finds the pointer over
         // none of its windows for the entry alone and passes no mouse move
         // on (QWindowsPointerHandler: Windows itself sends such a move when
-        // a window appears under the pointer). Now that the pointer is in,
-        // a step aside and back arrives as moves (one at a time: Windows
-        // merges the moves still queued).
-        QCursor::setPos(global + QPoint(1, 0));
-        QTest::qWaitFor([&] { return watcher.arrivedAt(global + QPoint(1, 0)); }, 5000);
+        // a window appears under the pointer); at 144 dpi a move of one
+        // pixel may land on the screen's pixel the pointer is on and make
+        // no move at all. A step aside of two pixels and back arrives as
+        // moves (one at a time: Windows merges the moves still queued).
+        QCursor::setPos(global + QPoint(2, 0));
+        QTest::qWaitFor([&] { return watcher.arrivedAt(global + QPoint(2, 0)); }, 5000);
         QCursor::setPos(global);
     }
     if (QTest::qWaitFor([&] { return watcher.arrivedAt(global); }, 5000))
