@@ -26,6 +26,8 @@ if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
     wine64 wixl msitools faketime xvfb xauth xdotool
+    # script: a terminal for Wine, whose console has a screen buffer only there
+    bsdutils
   )
 elif [ "${1:-}" != run ]; then
   packages+=(

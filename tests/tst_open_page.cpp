@@ -1153,7 +1153,9 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom_data()
 // Started from a console without its handles, as from cmd.exe: the
 // window program has no console of its own, attaches to the one it was
 // started from and writes there in UTF-16, so that „“ show whatever the
-// console's code page; its lines begin at the start of a line.
+// console's code page. The console shows the lines a pipe gets, each at
+// the start of a row of its own, no empty row between them, and the cursor
+// at the start of the row after them.
 void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
 {
 #ifndef Q_OS_WIN
@@ -1161,6 +1163,14 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
 #else
     QFETCH(QString, argument);
     QFETCH(QString, firstLine);
+    // The same lines as a pipe gets them, as UTF-8.
+    const ProgramRun piped = runProgram(QStringList{argument}, false);
+    QVERIFY2(piped.finished, "the program did not end");
+    const QString pipedText = piped.out + piped.err;
+    QVERIFY2(pipedText.endsWith(QLatin1Char('\n')), qPrintable(pipedText));
+    const QStringList expected = pipedText.chopped(1).split(QLatin1Char('\n'));
+    QCOMPARE(expected.first(), firstLine);
+
     // The test's own console, or a new one where it has none.
     const bool own = ::AllocConsole();
     const auto leave = qScopeGuard([own] {
@@ -1177,18 +1187,33 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
     if (screen == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(screen, &buffer)) {
         // Seen with Wine 8: a program started without a terminal gets a
         // console without a screen buffer to open or read
-        // (ERROR_INVALID_HANDLE); started in a terminal (script -c), the
-        // same test reads it. Windows always has one.
+        // (ERROR_INVALID_HANDLE); started in one, the same test reads it.
+        // CTest's runs under Wine give it one (tests/wine_run.sh, through
+        // script). Windows always has one.
         const DWORD error = ::GetLastError();
         const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
         QVERIFY2(wine, qPrintable(QStringLiteral("no console to read, error %1").arg(error)));
-        QSKIP("Wine's console without a terminal has no screen buffer to read (run the test in a terminal)");
+        QSKIP("Wine's console without a terminal has no screen buffer to read: run the test in one (script, Debian "
+              "package bsdutils)");
     }
-    // On a fresh line, as a shell's prompt leaves it.
+    // On a fresh line, as a shell's prompt leaves it; at the top where the
+    // lines might not fit below, so that the buffer does not scroll.
     DWORD written = 0;
     QVERIFY(::WriteConsoleW(screen, L"\n", 1, &written, nullptr));
     QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
+    const int width = buffer.dwSize.X;
+    QVERIFY2(width >= 80, qPrintable(QString::number(width)));
+    if (buffer.dwCursorPosition.Y + expected.size() + 2 >= buffer.dwSize.Y) {
+        DWORD filled = 0;
+        QVERIFY(
+            ::FillConsoleOutputCharacterW(screen, L' ', DWORD(width) * DWORD(buffer.dwSize.Y), COORD{0, 0}, &filled));
+        QVERIFY(::SetConsoleCursorPosition(screen, COORD{0, 0}));
+        QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
+    }
+    QVERIFY2(buffer.dwCursorPosition.Y + expected.size() + 2 < buffer.dwSize.Y,
+             qPrintable(QStringLiteral("%1 rows").arg(buffer.dwSize.Y)));
     const COORD start = buffer.dwCursorPosition;
+    QCOMPARE(start.X, SHORT(0));
 
     std::wstring command =
         L"\"" + QDir::toNativeSeparators(QStringLiteral(KELF_BINARY)).toStdWString() + L"\" " + argument.toStdWString();
@@ -1203,13 +1228,25 @@ void OpenPageTest::programAnswersInTheConsoleItWasStartedFrom()
         ::CloseHandle(process.hProcess);
     });
     QCOMPARE(::WaitForSingleObject(process.hProcess, 30000), DWORD(WAIT_OBJECT_0));
+    DWORD status = 0;
+    QVERIFY(::GetExitCodeProcess(process.hProcess, &status));
+    QCOMPARE(int(status), piped.status);
 
-    const int width = buffer.dwSize.X;
-    std::wstring cells(size_t(width) * 3, L' ');
-    DWORD read = 0;
-    QVERIFY(::ReadConsoleOutputCharacterW(screen, cells.data(), DWORD(cells.size()), COORD{0, start.Y}, &read));
-    const QString line = QString::fromStdWString(cells.substr(0, size_t(width))).trimmed();
-    QCOMPARE(line, firstLine);
+    // Every row from the first to the cursor's.
+    QVERIFY(::GetConsoleScreenBufferInfo(screen, &buffer));
+    const COORD end = buffer.dwCursorPosition;
+    QStringList shown;
+    for (SHORT row = start.Y; row < end.Y; ++row) {
+        std::wstring cells(size_t(width), L' ');
+        DWORD read = 0;
+        QVERIFY(::ReadConsoleOutputCharacterW(screen, cells.data(), DWORD(width), COORD{0, row}, &read));
+        QString text = QString::fromStdWString(cells.substr(0, read));
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        shown << text;
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(end.X, SHORT(0));
 #endif
 }
 

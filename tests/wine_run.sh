@@ -7,7 +7,10 @@
 # A QTest program's report reaches a
 # pipe only through a file (-o FILE,txt), which is printed as it grows.
 # The Wine prefix is WINEPREFIX's (made on first use), the X server
-# DISPLAY's.
+# DISPLAY's. With KELF_WINE_TERMINAL=1 Wine runs in a terminal of its own
+# (a pseudo-terminal, through script): only there does Wine's console have
+# a screen buffer that a program can read; what the console showed is
+# printed after the report.
 set -uo pipefail
 program=$1
 shift
@@ -58,8 +61,29 @@ case $(basename "$program") in
     ;;
 esac
 
-"$wine" cmd /c "$(windows_path "$batch")" "$@" &
+command=("$wine" cmd /c "$(windows_path "$batch")" "$@")
+transcript=
+if [ "${KELF_WINE_TERMINAL:-}" = 1 ]; then
+  if command -v script >/dev/null; then
+    transcript=$(mktemp)
+    trap 'rm -f "$batch" ${report:+"$report"} "$transcript"; [ -z "$fonts" ] || rm -rf "$fonts"' EXIT
+    # script's own copy of the terminal goes to the transcript; its input
+    # is none, as CTest gives.
+    SHELL=$BASH script -qefc "$(printf '%q ' "${command[@]}")" "$transcript" </dev/null >/dev/null &
+  else
+    echo "wine_run.sh: no terminal for Wine: script is not installed (Debian package bsdutils)"
+    "${command[@]}" &
+  fi
+else
+  "${command[@]}" &
+fi
 pid=$!
 # The report as it grows, so that a program that hangs shows where.
 [ -z "$report" ] || tail -n +1 -f --pid=$pid "$report"
 wait $pid
+status=$?
+if [ -n "$transcript" ] && [ -s "$transcript" ]; then
+  echo "--- What Wine's console showed (its terminal's control sequences left out):"
+  sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g; s/\r//g' "$transcript" | grep -vE "^Script (started|done) on "
+fi
+exit $status
