@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "app/console.h"
 
+#ifdef Q_OS_WIN
+#include "files/descriptor.h"
+#endif
+
 #include <algorithm>
 #include <cstdio>
 
@@ -27,20 +31,6 @@ HANDLE parentConsole()
                              OPEN_EXISTING, 0, nullptr);
     }();
     return console;
-}
-
-bool writeBytes(HANDLE handle, const QByteArray &bytes)
-{
-    const char *next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        DWORD written = 0;
-        if (!::WriteFile(handle, next, DWORD(left), &written, nullptr) || written == 0)
-            return false;
-        next += written;
-        left -= written;
-    }
-    return true;
 }
 
 void writeToConsole(HANDLE console, const QString &text)
@@ -73,7 +63,7 @@ void writeLine(Channel channel, const QString &text)
     // A file, a pipe, NUL; a console's handle passed on to a program not
     // attached to that console takes nothing, and the console is asked.
     if ((type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) &&
-        writeBytes(handle, line.toUtf8()))
+        writeWholly(handle, line.toUtf8()))
         return;
     if (const HANDLE console = parentConsole(); console != INVALID_HANDLE_VALUE)
         writeToConsole(console, line);

@@ -45,3 +45,37 @@ auto restartingOnSignals(Call call)
 } // namespace kelf
 
 #endif
+
+#ifdef Q_OS_WIN
+#include <QByteArray>
+
+#include <algorithm>
+
+#include <windows.h>
+
+namespace kelf {
+
+// All of bytes into a file, a pipe or a console, through short writes, at
+// most 1 MiB a call (WriteFile counts in a DWORD). False where WriteFile fails (GetLastError() says why) or takes
+// nothing (GetLastError() is then ERROR_SUCCESS).
+inline bool writeWholly(HANDLE handle, const QByteArray &bytes)
+{
+    const char *next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(handle, next, DWORD(std::min<qsizetype>(left, 1 << 20)), &written, nullptr))
+            return false;
+        if (written == 0) {
+            ::SetLastError(ERROR_SUCCESS);
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace kelf
+
+#endif

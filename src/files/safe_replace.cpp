@@ -479,23 +479,6 @@ HANDLE createTemporary(const std::wstring &folder, std::wstring *name)
     return INVALID_HANDLE_VALUE;
 }
 
-QString writeAll(HANDLE file, const QByteArray &bytes)
-{
-    const char *next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
-        if (!::WriteFile(file, next, chunk, &written, nullptr))
-            return lastReason();
-        if (written == 0)
-            return kIncomplete;
-        next += written;
-        left -= written;
-    }
-    return {};
-}
-
 WriteResult replaceOnWindows(const QString &path, const QByteArray &bytes)
 {
     if (const QString why = windowsPathRefusal(path); !why.isEmpty())
@@ -512,7 +495,9 @@ WriteResult replaceOnWindows(const QString &path, const QByteArray &bytes)
     Handle temporary(createTemporary(windowsFolderOf(target.name), &temporaryName));
     if (!temporary.valid())
         return {WriteOutcome::NotWritten, lastReason()};
-    QString why = writeAll(temporary.get(), bytes);
+    QString why;
+    if (!writeWholly(temporary.get(), bytes))
+        why = ::GetLastError() != ERROR_SUCCESS ? lastReason() : kIncomplete;
     if (why.isEmpty() && !::FlushFileBuffers(temporary.get()))
         why = lastReason();
     if (why.isEmpty() && !temporary.close())
