@@ -13,6 +13,9 @@ file(COPY ${EXE} ${ICO} DESTINATION ${STAGE})
 file(COPY ${QM} DESTINATION ${STAGE}/translations)
 set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
+# faketime reads that date in the local time zone: in UTC, whatever the
+# builder's, or the summary's times would follow it.
+set(ENV{TZ} UTC)
 execute_process(COMMAND touch -h -d @${EPOCH} ${STAGE}/kelf.exe ${STAGE}/kelf.ico
                         ${STAGE}/translations/qtbase_de.qm COMMAND_ERROR_IS_FATAL ANY)
 
