@@ -28,6 +28,8 @@ if [ "${1:-}" = windows ]; then
     wine64 wixl msitools faketime xvfb xauth xdotool
     # script: a terminal for Wine, whose console has a screen buffer only there
     bsdutils
+    # the MSI repeat check's list of a cabinet's files where two differ
+    gcab
   )
 elif [ "${1:-}" != run ]; then
   packages+=(

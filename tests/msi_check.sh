@@ -3,9 +3,10 @@
 # SPDX-FileCopyrightText: The KELF developers
 # The MSI under Wine, in a Wine prefix of its own, on the X server in
 # DISPLAY: msiexec /i puts kelf.exe and Qt's German texts into Program
-# Files, a Start menu entry and the .wml file type; a page opened through
-# that file type starts KELF with it; msiexec /x takes everything away
-# again: the prefix's files and the file type are as before the install.
+# Files, a Start menu entry and the .wml file type, both with the globe's
+# icon file; a page opened through that file type starts KELF with it;
+# msiexec /x takes everything away again: the prefix's files and the file
+# type are as before the install.
 #   msi_check.sh KELF.MSI PAGE.wml
 set -euo pipefail
 msi=$1 page=$2
@@ -45,6 +46,30 @@ link=$(find "$c" -name KELF.lnk -path '*Start Menu*' | head -n 1)
 reg_query 'HKCR\.wml' | grep -q 'KELF\.wml' || bad ".wml is not KELF.wml: $(reg_query 'HKCR\.wml')"
 command=$(reg_query 'HKCR\KELF.wml\shell\open\command')
 [[ $command == *'Program Files\KELF\kelf.exe'*'%1'* ]] || bad "KELF.wml opens with: $command"
+
+# The icons the Start menu entry and a page show: icon files that are
+# there, the same globe as the one installed beside kelf.exe.
+#   icon_check WHAT WINDOWS-PATH
+icon_check() {
+  local what=$1 path=${2//\"/}
+  path=${path%,[0-9]*}
+  path=${path#[Cc]:\\}
+  path=$c/${path//\\//}
+  if [ ! -f "$path" ]; then
+    bad "$what: no file $2"
+  elif [ "$(head -c 4 "$path" | od -An -tx1 | tr -d ' \n')" != 00000100 ]; then
+    bad "$what: $2 is no icon file"
+  elif ! cmp -s "$path" "$folder/kelf.ico"; then
+    bad "$what: $2 is another icon than kelf.ico"
+  fi
+}
+if [ -n "$link" ]; then
+  # The shortcut names its icon as a UTF-16 string.
+  icon=$(strings -el "$link" | grep -oiE '[a-z]:\\.*\.ico$' | head -n 1) || true
+  if [ -n "$icon" ]; then icon_check "the Start menu entry's icon" "$icon"; else bad "the Start menu entry names no icon"; fi
+fi
+icon=$(reg_query 'HKCR\KELF.wml\DefaultIcon' | sed -nE 's/^ +\(Default\) +REG_(EXPAND_)?SZ +//p')
+icon_check "the .wml file type's icon" "$icon"
 
 # A page opened as Explorer opens it: its file type's program starts.
 cp "$page" "$c/users/Public/seite.wml" 2>/dev/null || cp "$page" "$c/seite.wml"
