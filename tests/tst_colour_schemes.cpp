@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -136,6 +137,10 @@ private slots:
     void surfacesStayWhenTheStyleIsMadeAnew();
     void picturesKeepTheirOutline_data();
     void picturesKeepTheirOutline();
+    void styleFollowsTheScheme_data();
+    void styleFollowsTheScheme();
+    void namedStyle_data();
+    void namedStyle();
 
 private:
     QPalette usual_;
@@ -427,6 +432,75 @@ void ColourSchemesTest::picturesKeepTheirOutline()
         }
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+}
+
+void ColourSchemesTest::styleFollowsTheScheme_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("the style Qt picked") << false;
+    QTest::newRow("a style the user named") << true;
+}
+
+// Where Qt's style draws its controls as the system's theme does (Windows'
+// own), a dark scheme is drawn by a style that draws with its colours, and
+// a light one by Qt's style again; a style the user named stays, whatever
+// the scheme.
+void ColourSchemesTest::styleFollowsTheScheme()
+{
+    QFETCH(bool, named);
+    if (drawsDarkSchemes(QApplication::style()))
+        QSKIP(qPrintable(QStringLiteral("Qt's style here (%1) draws dark schemes itself").arg(style_)));
+    const QString before = named ? drawDarkSchemesReadably(style_) : QString();
+    const auto restore = qScopeGuard([&] {
+        if (named)
+            drawDarkSchemesReadably(before);
+    });
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QPushButton *button = w.wap->button(Button::Command1);
+
+    QApplication::setPalette(darkScheme());
+    if (named) {
+        QCOMPARE(QApplication::style()->name(), style_);
+        return;
+    }
+    QVERIFY2(drawsDarkSchemes(QApplication::style()), qPrintable(QApplication::style()->name()));
+    QVERIFY2(textContrast(button) >= 4.5, qPrintable(QString::number(textContrast(button))));
+
+    QApplication::setPalette(usual_);
+    QCOMPARE(QApplication::style()->name(), style_);
+    QVERIFY2(textContrast(button) >= 4.5, qPrintable(QString::number(textContrast(button))));
+}
+
+void ColourSchemesTest::namedStyle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("variable"); // QT_STYLE_OVERRIDE; null: not set
+    QTest::addColumn<QString>("named");
+    QTest::newRow("none") << QStringList{} << QString() << QString();
+    QTest::newRow("-style NAME") << QStringList{"-style", "windows"} << QString() << "windows";
+    QTest::newRow("-style=NAME") << QStringList{"-style=fusion"} << QString() << "fusion";
+    QTest::newRow("--style NAME, beside a page")
+        << QStringList{"seite.wml", "--style", "Fusion"} << QString() << "Fusion";
+    QTest::newRow("the variable") << QStringList{"seite.wml"} << "windows"
+                                  << "windows";
+    QTest::newRow("the option over the variable") << QStringList{"-style=fusion"} << "windows"
+                                                  << "fusion";
+    QTest::newRow("the last option") << QStringList{"-style", "windows", "-style", "fusion"} << QString() << "fusion";
+    QTest::newRow("another option's value") << QStringList{"-platform", "-style"} << QString() << QString();
+}
+
+// The style the user named, as Qt reads it from the command line and the
+// environment.
+void ColourSchemesTest::namedStyle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, variable);
+    QFETCH(QString, named);
+    QProcessEnvironment environment;
+    if (!variable.isNull())
+        environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), variable);
+    QCOMPARE(kelf::namedStyle(QStringList{"kelf"} + arguments, environment), named);
 }
 
 KELF_TEST_MAIN(ColourSchemesTest)

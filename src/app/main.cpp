@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "app/console.h"
 #include "app/startup.h"
+#include "toolkit/scheme_style.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     kelf::identifyProgram();
     const std::unique_ptr<QApplication> application = kelf::makeApplication(argc, argv, arguments, environment);
     QApplication &app = *application;
+    kelf::drawDarkSchemesReadably(kelf::namedStyle(arguments, environment));
     QApplication::setApplicationVersion(QStringLiteral(KELF_VERSION));
     const auto program = kelf::startProgram(app, line.page);
     return app.exec();

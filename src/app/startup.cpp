@@ -70,8 +70,8 @@ int qtOptionLength(const QStringList &arguments, qsizetype index)
     return 0;
 }
 
-// The value of Qt's option name (-platform, -display) where it is given;
-// the last one counts, as with Qt.
+// The value of Qt's option name (-platform, -display, -style or
+// -style=NAME) where it is given; the last one counts, as with Qt.
 std::optional<QString> qtOptionValue(const QStringList &arguments, const char *name)
 {
     std::optional<QString> value;
@@ -82,8 +82,11 @@ std::optional<QString> qtOptionValue(const QStringList &arguments, const char *n
         if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2)
             continue;
         const int length = qtOptionLength(arguments, i);
-        if (length == 2 && optionName(argument) == QLatin1String(name))
+        const QString given = optionName(argument);
+        if (length == 2 && given == QLatin1String(name))
             value = arguments.at(i + 1);
+        else if (length == 1 && given.startsWith(QLatin1String(name) + QLatin1Char('=')))
+            value = given.mid(qsizetype(qstrlen(name)) + 1);
         if (length > 0)
             i += length - 1;
     }
@@ -372,6 +375,13 @@ bool hasWaylandPlatform(const QProcessEnvironment &environment)
     return std::any_of(folders.begin(), folders.end(), [](const QString &folder) {
         return !QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty();
     });
+}
+
+QString namedStyle(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    if (const std::optional<QString> option = qtOptionValue(arguments, "style"))
+        return *option;
+    return environment.value(QStringLiteral("QT_STYLE_OVERRIDE"));
 }
 
 std::unique_ptr<QApplication> makeApplication(int &argc, char *argv[], const QStringList &arguments,

@@ -83,6 +83,10 @@ bool hasWaylandPlatform(const QProcessEnvironment &environment);
 std::unique_ptr<QApplication> makeApplication(int &argc, char *argv[], const QStringList &arguments,
                                               const QProcessEnvironment &environment);
 
+// The style the user named for Qt: -style NAME or -style=NAME, else the
+// variable QT_STYLE_OVERRIDE; empty where none is named.
+QString namedStyle(const QStringList &arguments, const QProcessEnvironment &environment);
+
 // Names the program as its desktop entry does: the window's class on X
 // (the entry's StartupWMClass) and its application id on Wayland (the
 // entry's name), so that docks show the window under KELF's icon.

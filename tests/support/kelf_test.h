@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/german.h"
+#include "app/startup.h"
 #include "mainwindow/wap.h"
 #include "support/scripted_dialogs.h"
+#include "toolkit/scheme_style.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -128,15 +130,17 @@ bool commandWaits(Wap &wap, int line = 4);
 
 Q_DECLARE_METATYPE(kelf::Button)
 
-// Like QTEST_MAIN, with the program's German interface and a home of the
-// test's own.
+// Like QTEST_MAIN, with the program's German interface, its readable dark
+// schemes and a home of the test's own.
 #define KELF_TEST_MAIN(TestObject)                                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         kelf::test::PrivateHome home;                                                                                  \
+        const QStringList arguments = kelf::programArguments(argc, argv);                                              \
         QApplication app(argc, argv);                                                                                  \
         if (!kelf::installGermanInterface(app))                                                                        \
             qWarning("Qt's German translations are missing");                                                          \
+        kelf::drawDarkSchemesReadably(kelf::namedStyle(arguments, QProcessEnvironment::systemEnvironment()));          \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
