@@ -351,6 +351,7 @@ press shift+F10
 expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
 press f
 expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its new name"
+refuse 'Rahmen|frame' "the access key F: the window itself is not heard"
 press Insert+f
 expect 'bold|fett' "Orca+F reads line 1's format"
 
@@ -364,6 +365,7 @@ expect 'Zeile 5' "Shift+Tab back to line 5"
 press type:Welt
 press Menu
 expect '^(Rückgängig|Undo)' "the menu key opens the line menu, heard on its first entry"
+refuse 'Rahmen|frame|^KELF' "the menu key: the menu's first entry only, not the window"
 press Up
 expect 'Formate anwenden: kursiv' "the line menu's last entry says what it will do"
 press Return

@@ -185,6 +185,8 @@ private slots:
     void linesSayWhetherACommandWaits();
     void menuByKeyStartsOnItsFirstEntry_data();
     void menuByKeyStartsOnItsFirstEntry();
+    void menuLeavesTheWindowActive_data();
+    void menuLeavesTheWindowActive();
     void writeIsConfirmedUnseen_data();
     void writeIsConfirmedUnseen();
     void writeIsConfirmedOnce();
@@ -806,6 +808,44 @@ void AccessibilityTest::menuByKeyStartsOnItsFirstEntry()
     QCOMPARE(menu->activeAction(), nullptr);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void AccessibilityTest::menuLeavesTheWindowActive_data() { menuByKeyStartsOnItsFirstEntry_data(); }
+
+// The line's menu takes the keyboard focus from the window and gives it
+// back; the window stays the active one throughout, and a screen reader
+// hears of no activation of it (Orca would leave the menu's entry for the
+// window and say "KELF Rahmen.").
+void AccessibilityTest::menuLeavesTheWindowActive()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, chord);
+    SKIP_UNLESS_HEARD();
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    HeardEvents heard;
+    MenuKey menuKey(chord);
+    QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menuKey.release());
+    const bool focusLent =
+        QTest::qWaitFor([&menu] { return menu && QGuiApplication::focusWindow() == menu->windowHandle(); }, 3000);
+    QVERIFY2(menu, "the menu closed by itself");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (!focusLent)
+        QSKIP("the platform gives the menu no keyboard focus of its own");
+    QVERIFY2(QTest::qWaitFor([&wap] { return QGuiApplication::focusWindow() == wap.windowHandle(); }, 5000),
+             "the focus did not come back to the window");
+    QVERIFY(wap.isActiveWindow());
+    int activations = 0;
+    for (const HeardEvents::Heard &h : heard.of(QAccessible::StateChanged))
+        if (h.object == &wap && h.changed.active)
+            ++activations;
+    QCOMPARE(activations, 0);
 }
 
 void AccessibilityTest::writeIsConfirmedUnseen_data()

@@ -4,9 +4,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QVersionNumber>
 #include <QWidget>
+#include <QWindow>
 
 namespace kelf {
 
@@ -89,6 +93,48 @@ private:
     }
 };
 
+// The window system moves the keyboard focus from a window to its popup and
+// back; Qt's window passes each move on to assistive technology as a change
+// of its active state and reports the state it has then: active, as it
+// was. The moves that only lend the focus to a popup are held back from the
+// window, which does nothing else with them.
+class PopupFocusFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || !event->spontaneous() || !watched->isWindowType())
+            return false;
+        auto *window = static_cast<QWindow *>(watched);
+        if (window->type() == Qt::Popup || !isActiveWindow(window))
+            return false;
+        if (type == QEvent::FocusOut) {
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                return false;
+            lent_ = window;
+            return true;
+        }
+        // Back from the popup it was lent to, still the active window: had
+        // it lost its activation meanwhile, Qt would no longer count it as
+        // active when the focus comes back.
+        const bool back = window == lent_;
+        lent_ = nullptr;
+        return back;
+    }
+
+private:
+    static bool isActiveWindow(const QWindow *window)
+    {
+        const QWidget *active = QApplication::activeWindow();
+        return active && active->windowHandle() == window;
+    }
+
+    QPointer<QWindow> lent_;
+};
+
 // Puts an interface of ours in the place of the one Qt made or would make
 // for the object.
 void replaceInterface(QAccessibleInterface *iface)
@@ -130,6 +176,15 @@ void sayFocus(QWidget *widget)
         return;
     QAccessibleEvent focus(widget, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
+}
+
+void keepPopupFocusFromAssistiveTechnology()
+{
+    static QPointer<PopupFocusFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new PopupFocusFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void hideFromAssistiveTechnology(QWidget *widget)

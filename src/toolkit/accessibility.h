@@ -25,8 +25,15 @@ void announce(QWidget *carrier, const QString &message);
 
 // Tells assistive technology once more that the focus is on widget, which
 // takes it: a menu closed by its access key leaves a screen reader on the
-// window (Orca 43 says "KELF Rahmen."), though the focus went back to the
-// control that opened it.
+// menu's entry, which is gone (Orca 43 then says nothing), though the focus
+// went back to the control that opened it.
 void sayFocus(QWidget *widget);
+
+// Keeps assistive technology from hearing that a window became active when
+// only a popup of its own (a context menu) took the keyboard focus and gave
+// it back: the window stays active throughout, but Qt reports each such
+// focus move as its activation, and Orca then leaves the menu's entry for
+// the window ("KELF Rahmen."). For the whole application; once is enough.
+void keepPopupFocusFromAssistiveTechnology();
 
 } // namespace kelf

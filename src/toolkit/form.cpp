@@ -353,6 +353,7 @@ void setUpWindow(QWidget *window, const WindowSpec &spec)
     window->setFont(windowFont());
     new SurfaceColours(window, spec.background);
     window->setAutoFillBackground(true);
+    keepPopupFocusFromAssistiveTechnology();
 }
 
 } // namespace kelf
