@@ -560,55 +560,6 @@ void PageWriterTest::namesBeyondTheAnsiCodePage()
 #endif
 }
 
-#ifdef Q_OS_WIN
-namespace {
-
-// A share of the test's own, \\SERVER\seiten, and the folder behind it.
-// Wine takes \\server\share\... for the folder dosdevices\unc\server\share
-// of its prefix (WINECONFIGDIR): a folder there is a share. Windows reaches
-// its own drives as administrative shares (\\localhost\C$), for an
-// administrator.
-struct TestShare {
-    std::unique_ptr<QTemporaryDir> server;
-    QString share;  // \\SERVER\seiten
-    QString folder; // the same folder by its drive
-    QString whyNot;
-};
-
-TestShare makeTestShare(const QString &folder)
-{
-    TestShare made;
-    const QString prefix = qEnvironmentVariable("WINECONFIGDIR");
-    if (!prefix.isEmpty()) {
-        const QString unc =
-            QDir::fromNativeSeparators(prefix.startsWith(QLatin1String("\\??\\")) ? prefix.mid(4) : prefix) +
-            QStringLiteral("/dosdevices/unc");
-        if (!QDir().mkpath(unc)) {
-            made.whyNot = QStringLiteral("Wine's folder of shares cannot be made: ") + unc;
-            return made;
-        }
-        made.server = std::make_unique<QTemporaryDir>(unc + QStringLiteral("/kelf-XXXXXX"));
-        if (!made.server->isValid() || !QDir(made.server->path()).mkdir(QStringLiteral("seiten"))) {
-            made.whyNot = QStringLiteral("no share can be made in ") + unc;
-            return made;
-        }
-        made.share = QStringLiteral("\\\\") + QFileInfo(made.server->path()).fileName() + QStringLiteral("\\seiten");
-        made.folder = QDir::toNativeSeparators(made.server->path() + QStringLiteral("/seiten"));
-        return made;
-    }
-    const QString native = QDir::toNativeSeparators(folder);
-    made.share = QStringLiteral("\\\\localhost\\") + native.left(1) + QStringLiteral("$") + native.mid(2);
-    made.folder = native;
-    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(made.share.utf16())) == INVALID_FILE_ATTRIBUTES)
-        made.whyNot = QStringLiteral("the administrative share %1 cannot be reached (error %2)")
-                          .arg(made.share)
-                          .arg(::GetLastError());
-    return made;
-}
-
-} // namespace
-#endif
-
 // A page written to a share by its network path (\\server\share\...,
 // with backslashes or slashes, and the verbatim form) is the file in the
 // folder behind the share, byte for byte; it opens from there, is replaced
@@ -627,7 +578,7 @@ void PageWriterTest::pagesOnAShare()
     QSKIP("network paths are Windows'");
 #else
     QFETCH(QString, form);
-    const TestShare share = makeTestShare(dir_->path());
+    const test::TestShare share = test::makeTestShare(dir_->path());
     if (!share.whyNot.isEmpty())
         QSKIP(qPrintable(share.whyNot));
     QString shared = share.share;

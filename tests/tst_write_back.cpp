@@ -113,6 +113,8 @@ private slots:
     void anotherProgramsFileIsReplacedOnlyWhenAllowed();
     void dropOfALocalFileByAnyOfItsUrls_data();
     void dropOfALocalFileByAnyOfItsUrls();
+    void pageOnAShareGoesBack_data();
+    void pageOnAShareGoesBack();
 };
 
 void WriteBackTest::nameThroughLinksIsTheSystemsName_data()
@@ -435,4 +437,49 @@ void WriteBackTest::dropOfALocalFileByAnyOfItsUrls()
 }
 
 KELF_TEST_MAIN(WriteBackTest)
+// Started with a page on a share by its network path, KELF shows that path
+// and writes the page back there: the file in the folder behind the share
+// has the edited page's bytes; a new name there is created.
+void WriteBackTest::pageOnAShareGoesBack_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("slashes");
+    QTest::newRow("a page, backslashes") << true << false;
+    QTest::newRow("a page, slashes") << true << true;
+    QTest::newRow("a new name") << false << false;
+}
+
+void WriteBackTest::pageOnAShareGoesBack()
+{
+#ifndef Q_OS_WIN
+    QSKIP("network paths are Windows'");
+#else
+    QFETCH(bool, existing);
+    QFETCH(bool, slashes);
+    QTemporaryDir dir;
+    const test::TestShare share = test::makeTestShare(dir.path());
+    if (!share.whyNot.isEmpty())
+        QSKIP(qPrintable(share.whyNot));
+    const QString behind = share.folder + QStringLiteral("\\seite.wml");
+    const Page before = existing ? pageSaying(QStringLiteral("geteilt")) : Page{};
+    if (existing)
+        test::writeFile(behind, pageDocument(before));
+    const QString given = share.share + QStringLiteral("\\seite.wml");
+
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    QVERIFY(w.wap->startWith(slashes ? QDir::fromNativeSeparators(given) : given));
+    QCOMPARE(w.dialogs.calls.size(), 0);
+    QCOMPARE(w.wap->Text1()->text(), given);
+    QCOMPARE(test::describe(w.wap->page().snapshot()), test::describe(before));
+
+    typeExclamationMark(*w.wap);
+    pressWrite(w, {true});
+    QCOMPARE(w.dialogs.count(ScriptedDialogs::Kind::Message), 0);
+    QCOMPARE(test::readFile(behind), pageDocument(edited(before)));
+    QCOMPARE(QDir(share.folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("seite.wml")});
+#endif
+}
+
 #include "tst_write_back.moc"

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -18,6 +20,10 @@
 #include <QXmlStreamReader>
 
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -360,5 +366,38 @@ bool commandWaits(Wap &wap, int line)
         QTest::qFail("a line changed colour under the pointer while no command waits", __FILE__, __LINE__);
     return false;
 }
+
+#ifdef Q_OS_WIN
+TestShare makeTestShare(const QString &folder)
+{
+    TestShare made;
+    const QString prefix = qEnvironmentVariable("WINECONFIGDIR");
+    if (!prefix.isEmpty()) {
+        const QString unc =
+            QDir::fromNativeSeparators(prefix.startsWith(QLatin1String("\\??\\")) ? prefix.mid(4) : prefix) +
+            QStringLiteral("/dosdevices/unc");
+        if (!QDir().mkpath(unc)) {
+            made.whyNot = QStringLiteral("Wine's folder of shares cannot be made: ") + unc;
+            return made;
+        }
+        made.server = std::make_unique<QTemporaryDir>(unc + QStringLiteral("/kelf-XXXXXX"));
+        if (!made.server->isValid() || !QDir(made.server->path()).mkdir(QStringLiteral("seiten"))) {
+            made.whyNot = QStringLiteral("no share can be made in ") + unc;
+            return made;
+        }
+        made.share = QStringLiteral("\\\\") + QFileInfo(made.server->path()).fileName() + QStringLiteral("\\seiten");
+        made.folder = QDir::toNativeSeparators(made.server->path() + QStringLiteral("/seiten"));
+        return made;
+    }
+    const QString native = QDir::toNativeSeparators(folder);
+    made.share = QStringLiteral("\\\\localhost\\") + native.left(1) + QStringLiteral("$") + native.mid(2);
+    made.folder = native;
+    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(made.share.utf16())) == INVALID_FILE_ATTRIBUTES)
+        made.whyNot = QStringLiteral("the administrative share %1 cannot be reached (error %2)")
+                          .arg(made.share)
+                          .arg(::GetLastError());
+    return made;
+}
+#endif
 
 } // namespace kelf::test

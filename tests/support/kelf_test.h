@@ -69,6 +69,21 @@ void writeFile(const QString &path, const QByteArray &bytes);
 // Every file below a folder with its bytes, to show that nothing changed.
 QMap<QString, QByteArray> folderSnapshot(const QString &folder);
 
+#ifdef Q_OS_WIN
+// A share of the test's own, \\SERVER\seiten, and the folder behind it,
+// removed when it goes. Wine takes \\server\share\... for the folder
+// dosdevices\unc\server\share of its prefix (WINECONFIGDIR): a folder made
+// there is a share. Windows reaches its own drives as administrative shares
+// (\\localhost\C$\...), for an administrator: there the share is folder's.
+struct TestShare {
+    std::unique_ptr<QTemporaryDir> server;
+    QString share;  // \\SERVER\seiten
+    QString folder; // the same folder by its drive, with backslashes
+    QString whyNot; // why there is none
+};
+TestShare makeTestShare(const QString &folder);
+#endif
+
 // Parses a page document; on success returns the texts of its paragraphs and
 // the formats around them, on failure an error.
 struct ParsedLine {
