@@ -149,7 +149,6 @@ fi
 "${orca_alone[@]}" orca -u "$t/orca" >"$t/orca.log" 2>&1 &
 pids+=($!)
 
-mark=0
 # speech-dispatcher's generic module recodes an utterance to ISO-8859-1
 # when it knows no charset for the language Orca names (Orca 47 on Debian
 # 13): such a line is read as ISO-8859-1, any other as UTF-8.
@@ -162,24 +161,42 @@ for line in sys.stdin.buffer:
         text = line.decode("iso-8859-1")
     sys.stdout.write(text)'
 }
-# Most often all of it is UTF-8, which needs no interpreter started at every
-# look (the check looks ten times a second).
-heard() {
-  local text
-  text=$(tail -n +$((mark + 1)) "$spoken")
-  [ -n "$text" ] || return 0
-  if iconv -f UTF-8 -t UTF-8 <<<"$text" >/dev/null 2>&1; then
-    printf '%s\n' "$text"
-  else
-    as_utf8 <<<"$text"
-  fi
+# What Orca says is read from the speech file as it grows, by the shell
+# itself: a look that finds nothing new starts no process, so the check
+# can look fifty times a second. since holds what was heard since the last
+# key; heard_at is when the last line (or the key) came, in microseconds.
+exec {speech}<"$spoken"
+since= partial= heard_at=0 quiet_ok=0
+clock() {
+  now=${EPOCHREALTIME/[,.]/}
+  now=$((10#$now))
 }
+# Takes in the lines that came since the last look; fails if none did. Only
+# ever called by the check's own shell, never in a pipe: what a subshell
+# reads is lost to it.
+pull() {
+  local line batch=
+  while IFS= read -r line <&"$speech"; do
+    batch+=$partial$line$'\n'
+    partial=
+  done
+  partial+=$line
+  [ -n "$batch" ] || return 1
+  # Most often all of it is UTF-8, which needs no interpreter.
+  iconv -f UTF-8 -t UTF-8 <<<"$batch" >/dev/null 2>&1 || batch=$(as_utf8 <<<"$batch")$'\n'
+  since+=$batch
+  clock
+  heard_at=$now
+  quiet_ok=0
+}
+heard() { printf '%s' "$since"; }
 # Orca's echo of the keys themselves, left out where speech is counted.
 echoes='^(Tab|tab|Umschalt\+Tab|Shift\+Tab|Umschalt links|Shift|Steuerung links|Control|Alt links|Alt|Enter|Return|Leerzeichen|space|Escape|F10|f|Menü|Menu) ?$'
 said() { heard | grep -v -E -- "$echoes" || true; }
 # What went wrong, with what was heard and the logs' last lines; 3 where
 # Orca said nothing at all since the key (it fell silent), else 1.
 fail() {
+  pull || true
   echo "FAIL: $1; Orca said:"
   heard | sed 's/^/  | /'
   for log in "$t/orca.log" "$t/kelf.log" "$t"/home/.cache/speech-dispatcher/log/*.log; do
@@ -193,9 +210,12 @@ fail() {
 # judged alone: no other key is pressed to make Orca say it.
 expect() {
   local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-10}))
-  until heard | grep -Eqi -- "$pattern"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: Orca did not say /$pattern/"
-    sleep 0.1
+  pull || true
+  until grep -Eqi -- "$pattern" <<<"$since"; do
+    until pull; do
+      [ $SECONDS -lt $deadline ] || fail "$what: Orca did not say /$pattern/"
+      sleep 0.02
+    done
   done
   echo "ok: [$SECONDS s] $what"
 }
@@ -203,28 +223,31 @@ expect() {
 refuse() {
   local pattern=$1 what=$2
   quiet
-  if heard | grep -Eqi -- "$pattern"; then
+  if grep -Eqi -- "$pattern" <<<"$since"; then
     fail "$what: Orca said /$pattern/"
   fi
 }
 # How often a pattern was heard since the last key, once Orca is quiet.
-count() { quiet; heard | grep -Eci -- "$1" || true; }
+count() {
+  quiet
+  grep -Eci -- "$1" <<<"$since" || true
+}
 # Orca takes every key before the program does; a key that comes while it
-# is still speaking waits for it. Keys come as a user presses them: once
-# Orca has said what the last one brought (nothing new for 0.3 s, at most
-# 4 s).
-# Quiet once is quiet until the next key or the next line heard.
-quiet_at=-1
+# is still speaking waits for it, and may cut its speech short. Keys whose
+# speech is judged come as a user presses them: once Orca has said what
+# the last one brought (nothing new for 0.3 s since the last line or the
+# key, at most 4 s). Quiet once is quiet until the next key or line.
 quiet() {
-  local n=-1 still=0 deadline=$((SECONDS + 4))
-  [ "$(wc -l <"$spoken")" = "$quiet_at" ] && return
-  while [ $still -lt 6 ] && [ $SECONDS -lt $deadline ]; do
-    local now
-    now=$(wc -l <"$spoken")
-    if [ "$now" = "$n" ]; then still=$((still + 1)); else still=0; n=$now; fi
-    sleep 0.05
+  local deadline=$((SECONDS + 4))
+  pull || true
+  [ "$quiet_ok" = 1 ] && return
+  while [ $SECONDS -lt $deadline ]; do
+    pull || true
+    clock
+    [ $((now - heard_at)) -ge 300000 ] && break
+    sleep 0.02
   done
-  quiet_at=$n
+  quiet_ok=1
 }
 # xdotool looks a key's name up in the keymap and may take a level of the
 # key that needs another modifier: with Debian testing's keymap (xkb-data
@@ -239,12 +262,25 @@ by_keycode() {
   done <<<"$fkeys"
   printf '%s' "$chord"
 }
+# From here on, what is heard belongs to the next key or click.
+listen() {
+  pull || true
+  since=
+  quiet_ok=0
+  clock
+  heard_at=$now
+}
+# A key as a user presses it, once Orca has said what the last one brought.
 press() {
   quiet
-  quiet_at=-1
-  mark=$(wc -l <"$spoken")
+  go "$1"
+}
+# A key at once: on the way to a step, where what the last key brought is
+# judged already or not at all.
+go() {
+  listen
   case "$1" in
-    type:*) xdotool type --delay 120 "${1#type:}" ;;
+    type:*) xdotool type --delay 40 "${1#type:}" ;;
     *) xdotool key --delay 60 "$(by_keycode "$1")" ;;
   esac
 }
@@ -263,6 +299,7 @@ if [ -n "$keys_file" ]; then
     [ -n "$key" ] || continue
     press "$key"
     settle
+    pull || true
     echo "== $key"; heard
   done <"$keys_file"
   exit 0
@@ -308,7 +345,7 @@ round=$(grep -v '^$' <<<"$round")
 budget=760
 [ "$orca_version" -ge 48 ] && budget=740
 chars=$(printf '%s' "$round" | tr -d '\n' | wc -m)
-[ "$chars" -le "$budget" ] || { mark=$(wc -l <"$spoken"); echo "FAIL: one Tab round says $chars characters, $budget at most (Orca $orca_version):"; sed 's/^/  | /' <<<"$round"; exit 1; }
+[ "$chars" -le "$budget" ] || { echo "FAIL: one Tab round says $chars characters, $budget at most (Orca $orca_version):"; sed 's/^/  | /' <<<"$round"; exit 1; }
 echo "ok: one Tab round of the main window says $chars characters, $budget at most"
 for once in 'Merkt vor' "$HOME/index.wml" 'Alt\+C'; do
   [ "$(grep -Eci -- "$once" <<<"$round")" -eq 1 ] || { echo "FAIL: the Tab round says /$once/ other than once:"; sed 's/^/  | /' <<<"$round"; exit 1; }
@@ -335,14 +372,16 @@ refuse '^Hall( selected| ausgewählt|\.?$)|^(selected|ausgewählt)$' "line 1 is 
 press Tab
 press Insert+f
 expect 'family|Schrift' "Orca+F on a plain line says its font"
-for _ in 2 3 4 5; do press Tab; done
+for _ in 2 3 4 5; do go Tab; done
 expect '^fett' "Tab on to the bold button"
 press space
 expect '^(checked|ausgewählt)' "the bold command is heard waiting"
-for line in 5 4 3 2 1; do
-  press shift+Tab
+for line in 5 4 3 2; do
+  go shift+Tab
   expect "Zeile $line" "Shift+Tab to line $line"
 done
+press shift+Tab
+expect "Zeile 1" "Shift+Tab to line 1"
 expect 'Umschalt\+F10' "while a command waits, a line says how to apply it"
 
 # The menu by Shift+F10, applied by its access key F: back on the line,
@@ -356,11 +395,11 @@ press Insert+f
 expect 'bold|fett' "Orca+F reads line 1's format"
 
 # By the menu key on line 5, applied by the arrows and Enter.
-for _ in $(seq 7); do press Tab; done
+for _ in $(seq 7); do go Tab; done
 expect '^kursiv' "Tab on to the italic button"
 press space
 expect '^(checked|ausgewählt)' "the italic command is heard waiting"
-for _ in 1 2 3; do press shift+Tab; done
+for _ in 1 2 3; do go shift+Tab; done
 expect 'Zeile 5' "Shift+Tab back to line 5"
 press type:Welt
 press Menu
@@ -372,19 +411,18 @@ press Return
 expect 'Zeile 5, kursiv' "Enter applies, and the line is heard with its new name"
 
 # The decoration changes the window's title: that is heard.
-for _ in $(seq 5); do press Tab; done
+for _ in $(seq 5); do go Tab; done
 expect '^unterstrichen' "Tab on to the underline button"
 press space
 expect '^(checked|ausgewählt)' "the underline command is heard waiting"
-for _ in $(seq 5); do press Tab; done
+for _ in $(seq 5); do go Tab; done
 expect '^Verzierung' "Tab on to the decoration"
 press space
 expect 'Titel: !\?' "the decoration's click says the new title"
 
 # A double-click on line 3 applies the underline.
 quiet
-quiet_at=-1
-mark=$(wc -l <"$spoken")
+listen
 window=$(xdotool search --onlyvisible --name '^!\?$' | head -n 1)
 # Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
 xdotool mousemove --window "$window" 40 130 click --repeat 2 --delay 60 1
@@ -395,8 +433,10 @@ expect 'KELF Hilfe' "the help window opens"
 expect 'Tab geht von Teil zu Teil' "and says how it is used"
 # Every stop of the help window says its name and its help text on the
 # first visit, the mock display too.
+# Each stop is judged on what it says: the next Tab comes once both are
+# heard.
 while IFS='|' read -r name help; do
-  press Tab
+  go Tab
   expect "$name" "help window: Tab to $name" 8
   expect "$help" "help window: $name says its help text" 8
 done <<'EOT'
@@ -447,7 +487,7 @@ echo "ok: the page is written, with line 1 bold"
 
 # A write that fails: the error box is heard once, without the question's
 # text.
-for _ in $(seq 7); do press shift+Tab; done
+for _ in $(seq 7); do go shift+Tab; done
 expect '^Dateiname' "Shift+Tab back to the path box"
 press ctrl+a
 press type:"$HOME/fehlt/seite.wml"
