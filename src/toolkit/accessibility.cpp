@@ -109,19 +109,19 @@ protected:
         if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || !event->spontaneous() || !watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
-        if (window->type() == Qt::Popup || !isActiveWindow(window))
+        if (window->type() == Qt::Popup)
             return false;
-        if (type == QEvent::FocusOut) {
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                return false;
+        const bool active = isActiveWindow(window);
+        if (type == QEvent::FocusOut && active && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {
             lent_ = window;
             return true;
         }
         // Back from the popup it was lent to, still the active window: had
         // it lost its activation meanwhile, Qt would no longer count it as
-        // active when the focus comes back.
-        const bool back = window == lent_;
-        lent_ = nullptr;
+        // active when the focus comes back. Any other move ends the loan.
+        const bool back = type == QEvent::FocusIn && active && window == lent_;
+        if (window == lent_)
+            lent_ = nullptr;
         return back;
     }
 
