@@ -273,11 +273,25 @@ listen() {
 # A key as a user presses it, once Orca has said what the last one brought.
 press() {
   quiet
-  go "$1"
+  key "$1"
 }
-# A key at once: on the way to a step, where what the last key brought is
-# judged already or not at all.
+# A key on the way to a step, where what the last key brought is judged
+# already or not at all: it comes as soon as Orca has begun to answer the
+# last one (more than the key's echo heard), one key at a time, as a key
+# that comes while Qt still waits for Orca's answer to the one before may
+# be lost.
 go() {
+  local deadline=$((SECONDS + 8))
+  pull || true
+  until grep -Evq -- "$echoes|^$" <<<"$since"; do
+    until pull; do
+      [ $SECONDS -lt $deadline ] || fail "Orca did not answer the key before $1"
+      sleep 0.02
+    done
+  done
+  key "$1"
+}
+key() {
   listen
   case "$1" in
     type:*) xdotool type --delay 40 "${1#type:}" ;;
