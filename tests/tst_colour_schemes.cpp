@@ -6,11 +6,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <cmath>
 
@@ -434,41 +437,78 @@ void ColourSchemesTest::picturesKeepTheirOutline()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
 }
 
+namespace {
+
+// A style that draws buttons and text boxes as a system's theme does: light,
+// whatever the scheme.
+class LightControls : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_PushButtonBevel)
+            painter->fillRect(option->rect, QColor(0xe1, 0xe1, 0xe1));
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_PanelLineEdit)
+            painter->fillRect(option->rect, Qt::white);
+        else
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
 void ColourSchemesTest::styleFollowsTheScheme_data()
 {
-    QTest::addColumn<bool>("named");
-    QTest::newRow("the style Qt picked") << false;
-    QTest::newRow("a style the user named") << true;
+    QTest::addColumn<QString>("style");
+    QTest::newRow("the style Qt picked") << "picked";
+    QTest::newRow("a style the user named") << "named";
+    QTest::newRow("a style that draws light controls") << "light controls";
 }
 
-// Where Qt's style draws its controls as the system's theme does (Windows'
-// own), a dark scheme is drawn by a style that draws with its colours, and
-// a light one by Qt's style again; a style the user named stays, whatever
-// the scheme.
+// Where the style draws its controls as a system's theme does, light under
+// every scheme (Windows' own), a dark scheme is drawn by a style that draws
+// with its colours, and a light one by the style before, the same again; a
+// style the user named stays, whatever the scheme.
 void ColourSchemesTest::styleFollowsTheScheme()
 {
-    QFETCH(bool, named);
-    if (drawsDarkSchemes(QApplication::style()))
+    QFETCH(QString, style);
+    if (style == QLatin1String("light controls")) {
+        QApplication::setStyle(new LightControls(QStyleFactory::create(QStringLiteral("Fusion"))));
+        QCoreApplication::processEvents();
+    } else if (drawsScheme(QApplication::style(), darkScheme())) {
         QSKIP(qPrintable(QStringLiteral("Qt's style here (%1) draws dark schemes itself").arg(style_)));
-    const QString before = named ? drawDarkSchemesReadably(style_) : QString();
+    }
+    const bool named = style == QLatin1String("named");
+    const QPointer<QStyle> before = QApplication::style();
+    QVERIFY(!drawsScheme(before, darkScheme()));
+    const QString namedBefore = named ? drawDarkSchemesReadably(style_) : QString();
     const auto restore = qScopeGuard([&] {
         if (named)
-            drawDarkSchemesReadably(before);
+            drawDarkSchemesReadably(namedBefore);
     });
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     QPushButton *button = w.wap->button(Button::Command1);
+    QTest::keyClicks(w.wap->Display(1), QStringLiteral("IlHm Wil"));
 
     QApplication::setPalette(darkScheme());
     if (named) {
-        QCOMPARE(QApplication::style()->name(), style_);
+        QCOMPARE(QApplication::style(), before.data());
         return;
     }
-    QVERIFY2(drawsDarkSchemes(QApplication::style()), qPrintable(QApplication::style()->name()));
-    QVERIFY2(textContrast(button) >= 4.5, qPrintable(QString::number(textContrast(button))));
+    QVERIFY2(drawsScheme(QApplication::style(), darkScheme()), qPrintable(QApplication::style()->name()));
+    for (QWidget *control : std::initializer_list<QWidget *>{button, w.wap->Display(1), w.wap->Text1()})
+        QVERIFY2(textContrast(control) >= 4.5, qPrintable(control->objectName()));
 
     QApplication::setPalette(usual_);
-    QCOMPARE(QApplication::style()->name(), style_);
+    QCOMPARE(QApplication::style(), before.data());
     QVERIFY2(textContrast(button) >= 4.5, qPrintable(QString::number(textContrast(button))));
 }
 

@@ -6,21 +6,15 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QStyleHints>
-#include <QVersionNumber>
+#include <QStyleOption>
 
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-
-#include <uxtheme.h>
-#endif
 
 namespace kelf {
 
@@ -29,8 +23,7 @@ namespace {
 // Follows the application's scheme: Qt tells the application of every
 // change, the system's and the program's own (QApplication::setPalette).
 // A style set meanwhile by someone else (a scheme tool makes it anew) is
-// looked at once its setting is done: it is the style that then stands in
-// for Qt's pick.
+// looked at once its setting is done: it then stands in for Qt's pick.
 class SchemeStyle : public QObject {
 public:
     explicit SchemeStyle(QObject *application) : QObject(application) { application->installEventFilter(this); }
@@ -45,19 +38,26 @@ public:
         QStyle *style = QApplication::style();
         seen_ = style;
         const bool dark = isDarkScheme(QApplication::palette());
-        if (fusion_ && style != fusion_.data())
+        if (fusion_ && style != fusion_.data()) {
+            // Someone else's style stands in for Qt's pick now.
             fusion_.clear();
+            if (picked_ && picked_->parent() == this)
+                delete picked_.data();
+        }
         const bool named = !namedStyle.isEmpty() && style->name().compare(namedStyle, Qt::CaseInsensitive) == 0;
-        if (dark && !fusion_ && !named && !drawsDarkSchemes(style)) {
-            picked_ = style->name();
+        if (dark && !fusion_ && !named && !drawsScheme(style, QApplication::palette())) {
             if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+                // Kept, not deleted, to come back as it was.
+                picked_ = style;
+                if (style->parent() == qApp)
+                    style->setParent(this);
                 fusion_ = fusion;
                 QApplication::setStyle(fusion);
             }
         } else if (!dark && fusion_) {
             fusion_.clear();
-            if (QStyle *picked = QStyleFactory::create(picked_))
-                QApplication::setStyle(picked);
+            if (picked_)
+                QApplication::setStyle(picked_.data());
         }
         seen_ = QApplication::style();
         busy_ = false;
@@ -71,10 +71,12 @@ protected:
         const bool styleChanged = event->type() == QEvent::StyleChange && watched->isWidgetType();
         if (busy_ || (!schemeChanged && !styleChanged))
             return false;
-        if (schemeChanged && QApplication::style() == seen_.data()) {
+        // QApplication::setStyle tells of the new scheme while the style
+        // before still stands; it goes only at its end, when not kept.
+        if (schemeChanged && (QApplication::style() == seen_.data() || seen_.isNull())) {
             follow(); // at once: what shows next is drawn in the right style
         } else if (!pending_) {
-            // Within QApplication::setStyle: not another one from in there.
+            // Perhaps within QApplication::setStyle: not another from there.
             pending_ = true;
             QMetaObject::invokeMethod(
                 this,
@@ -89,7 +91,7 @@ protected:
 
 private:
     QPointer<QStyle> fusion_; // set while Fusion is ours
-    QString picked_;          // the style it stands in for
+    QPointer<QStyle> picked_; // the style it stands in for
     QPointer<QStyle> seen_;   // the application's style when last looked at
     bool busy_ = false;       // a new style may change the scheme as well
     bool pending_ = false;
@@ -103,28 +105,33 @@ bool isDarkScheme(const QPalette &scheme)
     return contrastRatio(window, Qt::white) > contrastRatio(window, Qt::black);
 }
 
-bool drawsDarkSchemes(const QStyle *style)
+bool drawsScheme(const QStyle *style, const QPalette &scheme)
 {
-    const QString name = style->name();
-    if (name.compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0) {
-#ifdef Q_OS_WIN
-        // Qt's own test whether the theme draws.
-        return !(IsThemeActive() && IsAppThemed());
-#else
-        return false;
-#endif
-    }
-    if (name.compare(QLatin1String("windows11"), Qt::CaseInsensitive) == 0) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        // Its own dark colours, or under a high-contrast theme (no scheme
-        // it knows) the scheme's.
-        return QLibraryInfo::version() >= QVersionNumber(6, 7) &&
-               QGuiApplication::styleHints()->colorScheme() != Qt::ColorScheme::Light;
-#else
-        return false;
-#endif
-    }
-    return true;
+    // A button and a text box as the style draws them on the window, and the
+    // colour in their middle, where their text goes.
+    QImage image(QSize(64, 24), QImage::Format_ARGB32_Premultiplied);
+    const auto middle = [&](const auto &draw) {
+        image.fill(scheme.color(QPalette::Window));
+        QPainter painter(&image);
+        draw(painter);
+        painter.end();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QStyleOptionButton button;
+    button.rect = image.rect();
+    button.palette = scheme;
+    button.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Raised;
+    const QColor buttonFace =
+        middle([&](QPainter &painter) { style->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, nullptr); });
+    QStyleOptionFrame box;
+    box.rect = image.rect();
+    box.palette = scheme;
+    box.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken;
+    box.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &box, nullptr);
+    const QColor boxFace =
+        middle([&](QPainter &painter) { style->drawPrimitive(QStyle::PE_PanelLineEdit, &box, &painter, nullptr); });
+    return contrastRatio(buttonFace, scheme.color(QPalette::ButtonText)) >= kReadableContrast &&
+           contrastRatio(boxFace, scheme.color(QPalette::Text)) >= kReadableContrast;
 }
 
 QString drawDarkSchemesReadably(const QString &namedStyle)

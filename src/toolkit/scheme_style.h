@@ -13,18 +13,20 @@ namespace kelf {
 // than dark text.
 bool isDarkScheme(const QPalette &scheme);
 
-// Whether the style draws the controls with a dark scheme's colours. Not so
-// Windows' own style ("windowsvista") while the system's theme draws: its
-// buttons and boxes are the theme's light ones, whatever the scheme, and the
-// scheme's light text on them cannot be read. Under the classic look and the
-// high-contrast themes Qt draws them itself, with the scheme's colours. The
-// Windows 11 style follows the system's dark mode (from Qt 6.7), not a dark
-// scheme of the program's own. Any other style, Fusion and the desktops'
-// among them, draws with the scheme's colours.
-bool drawsDarkSchemes(const QStyle *style);
+// Whether the style draws its controls so that the scheme's text reads on
+// them: a button and a text box are drawn and measured in their middles.
+// Decided by what the running Qt draws, since its Windows styles differ by
+// version and setting: windowsvista draws the system theme's light controls
+// whatever the scheme, unless the theme is off (the classic and
+// high-contrast looks) or, in Qt 6.4, the system is dark with the platform
+// option darkmode=2, where it draws with the scheme's colours; from Qt 6.5
+// it makes the system's dark mode a light scheme itself; the windows11
+// style (Qt 6.7) takes its colours from the system's mode. Fusion and the
+// desktops' styles draw with the scheme's colours.
+bool drawsScheme(const QStyle *style, const QPalette &scheme);
 
 // Keeps every control readable while the program runs: while the scheme is
-// dark and the style Qt picked does not draw it, Fusion draws the controls,
+// dark and the style Qt picked does not draw it, Fusion draws the controls
 // with the scheme's colours; once the scheme is light again, the style Qt
 // picked, so that a light scheme keeps the system's look. A style the user
 // named (namedStyle, from -style or QT_STYLE_OVERRIDE; empty: none) is
