@@ -41,7 +41,7 @@ public:
         if (fusion_ && style != fusion_.data()) {
             // Someone else's style stands in for Qt's pick now.
             fusion_.clear();
-            if (picked_ && picked_->parent() == this)
+            if (picked_ && picked_->parent() == this && picked_.data() != style)
                 delete picked_.data();
         }
         const bool named = !namedStyle.isEmpty() && style->name().compare(namedStyle, Qt::CaseInsensitive) == 0;
