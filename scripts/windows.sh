@@ -80,12 +80,25 @@ build_libxml2() {
 # moc, rcc and uic of the same version. Left out what KELF does not use.
 # Debian's source drops src/3rdparty/wintab, so no tablet events; no
 # OpenGL means no dynamic GL either; direct2d stays, as the Windows
-# platform's DirectWrite font database comes with it.
+# platform's DirectWrite font database comes with it, but not Direct2D
+# 1.1, which only builds a second Windows platform plugin (qdirect2d).
+# Of the widgets and Gui's extras, what neither KELF nor Qt's file dialog
+# and message box use: about a fifth of the compiler's work. Kept: Fusion
+# and windowsvista, the windows, offscreen and minimal platforms, the
+# file dialog, message box, menus, item views, text edits (the message
+# box's details), accessibility, drag and drop, the ico and png formats.
 build_qt() {
   local src=$1 bld=$2 prefix=$3 f off=()
   for f in sql network dbus opengl dynamicgl concurrent printsupport xml jpeg tabletevent \
     system_zlib system_pcre2 system_harfbuzz system_freetype system_doubleconversion \
-    system_png system_jpeg; do
+    system_png system_jpeg direct2d1_1 \
+    graphicsview mdiarea dockwidget calendarwidget datetimeedit \
+    colordialog fontdialog wizard errormessage progressdialog inputdialog \
+    keysequenceedit lcdnumber dial fontcombobox splashscreen syntaxhighlighter \
+    undoview columnview scroller style_stylesheet tablewidget listwidget treewidget \
+    textbrowser toolbox commandlinkbutton \
+    pdf textodfwriter textmarkdownreader textmarkdownwriter movie gif undocommand \
+    systemtrayicon sharedmemory systemsemaphore jalalicalendar islamiccivilcalendar; do
     off+=("-DFEATURE_$f=OFF")
   done
   cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
@@ -94,6 +107,16 @@ build_qt() {
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_freetype=ON -DFEATURE_direct2d=ON "${off[@]}" >"$bld.configure.log" 2>&1 ||
     { tail -40 "$bld.configure.log" >&2; return 1; }
+  # A feature left out turns off the features that need it, unsaid: what
+  # KELF and its tests use must still be there.
+  for f in widgets testlib filedialog messagebox menu combobox treeview listview lineedit \
+    pushbutton label dialogbuttonbox textedit shortcut validator clipboard draganddrop \
+    accessibility filesystemmodel identityproxymodel translation settings process \
+    xmlstreamreader style_fusion style_windows style_windowsvista freetype harfbuzz \
+    direct2d directwrite png ico; do
+    grep -q "^QT_FEATURE_$f:INTERNAL=ON$" "$bld/CMakeCache.txt" ||
+      { echo "windows.sh: Qt's feature $f is off" >&2; return 1; }
+  done
   cmake --build "$bld" --parallel "$jobs" >"$bld.build.log" 2>&1 ||
     { tail -40 "$bld.build.log" >&2; return 1; }
   cmake --install "$bld" >/dev/null
