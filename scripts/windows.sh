@@ -83,17 +83,19 @@ build_libxml2() {
 # platform's DirectWrite font database comes with it, but not Direct2D
 # 1.1, which only builds a second Windows platform plugin (qdirect2d).
 # Of the widgets and Gui's extras, what neither KELF nor Qt's file dialog
-# and message box use: about a fifth of the compiler's work. Kept: Fusion
-# and windowsvista, the windows, offscreen and minimal platforms, the
-# file dialog, message box, menus, item views, text edits (the message
-# box's details), accessibility, drag and drop, the ico and png formats.
+# and message box use. Kept: Fusion and windowsvista, the windows,
+# offscreen and minimal platforms, the file dialog, message box, menus,
+# item views, text edits (the message box's details), accessibility, drag
+# and drop, the ico and png formats; and the input dialog and the main
+# window with its tool bars, whose headers Qt 6.4's windowsvista style
+# and Widgets' compatibility code include whatever the features say.
 build_qt() {
   local src=$1 bld=$2 prefix=$3 f off=()
   for f in sql network dbus opengl dynamicgl concurrent printsupport xml jpeg tabletevent \
     system_zlib system_pcre2 system_harfbuzz system_freetype system_doubleconversion \
     system_png system_jpeg direct2d1_1 \
     graphicsview mdiarea dockwidget calendarwidget datetimeedit \
-    colordialog fontdialog wizard errormessage progressdialog inputdialog \
+    colordialog fontdialog wizard errormessage progressdialog \
     keysequenceedit lcdnumber dial fontcombobox splashscreen syntaxhighlighter \
     undoview columnview scroller style_stylesheet tablewidget listwidget treewidget \
     textbrowser toolbox commandlinkbutton \
@@ -182,6 +184,14 @@ wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 export KELF_WINE=$wine
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i >/dev/null 2>&1
+  "$wineserver" -w
+fi
+# The tests' X server has no window manager. Wine hands a top-level window
+# to one and, hiding it, waits up to 2 s for the window manager to take it
+# back, which none does: most of the window tests' time. Unmanaged, Wine
+# places and hides its windows itself.
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   "$wineserver" -w
 fi
 
