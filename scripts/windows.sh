@@ -188,10 +188,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The tests' X server has no window manager. Wine hands a top-level window
 # to one and, hiding it, waits up to 2 s for the window manager to take it
-# back, which none does: most of the window tests' time. Unmanaged, Wine
-# places and hides its windows itself.
-if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+# back, which none does: most of the window tests' time. So the test
+# programs' windows stay unmanaged (Wine places and hides them itself);
+# kelf.exe's stay managed, as on a desktop: the checks that drive it with
+# xdotool need Wine's focus handling of managed windows (unmanaged, their
+# Return on KELF's question never arrived).
+if ! grep -qF 'AppDefaults\\kelf.exe\\X11 Driver' "$WINEPREFIX/user.reg"; then
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\AppDefaults\kelf.exe\X11 Driver' /v Managed /t REG_SZ /d Y /f \
+    >/dev/null 2>&1
   "$wineserver" -w
 fi
 
