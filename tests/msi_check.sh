@@ -23,9 +23,6 @@ trap stop EXIT
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i >/dev/null 2>&1
-# No window manager on the X server: Wine's windows unmanaged, as in
-# windows.sh (else every hidden window waits 2 s for one).
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 "$wineserver" -w
 c=$WINEPREFIX/drive_c
 # The files of the prefix, without Windows' temporary files; the Windows
