@@ -71,21 +71,33 @@ focus() { xdotool windowfocus --sync "$main"; }
 click() {
   xdotool mousemove --window "$main" "$1" "$2" click --repeat "${3:-1}" --delay 80 1
 }
+# ask KEY: KEY on the main window until its question shows, three times at
+# most (20 s each): under load a key may reach the window before it has
+# the focus again (seen once under Wine beside a build).
+ask() {
+  local key=$1 _
+  for _ in 1 2 3; do
+    focus
+    xdotool key "$key"
+    for _ in $(seq 200); do
+      shown Sicherheitsfrage && return 0
+      sleep 0.1
+    done
+  done
+  echo "FAIL: no question Sicherheitsfrage within 60 s, $key pressed three times"
+  exit 1
+}
 # Alt+C, then Yes on the question, until the program has written.
 write() {
   local before=$1
-  focus
-  xdotool key alt+c
-  await "question Sicherheitsfrage" shown Sicherheitsfrage
+  ask alt+c
   xdotool key Return
   await "file $file written" changed "$before"
 }
 # The replace gives the file a new inode or at least a new time.
 changed() { [ -f "$file" ] && [ "$(stat -c %i.%.9Y "$file" 2>/dev/null)" != "$1" ] && gone Sicherheitsfrage; }
 finish() {
-  focus
-  xdotool key alt+e
-  await "question Sicherheitsfrage" shown Sicherheitsfrage
+  ask alt+e
   xdotool key Return
   local status=0
   wait "$pid" || status=$?
