@@ -236,9 +236,10 @@ count() {
 # is still speaking waits for it, and may cut its speech short. Keys whose
 # speech is judged come as a user presses them: once Orca has said what
 # the last one brought (nothing new for 0.3 s since the last line or the
-# key, at most 4 s). Quiet once is quiet until the next key or line.
+# key, at most 10 s: on a busy machine Orca's echo of typed letters may
+# run on that long). Quiet once is quiet until the next key or line.
 quiet() {
-  local deadline=$((SECONDS + 4))
+  local deadline=$((SECONDS + 10))
   pull || true
   [ "$quiet_ok" = 1 ] && return
   while [ $SECONDS -lt $deadline ]; do
@@ -500,11 +501,13 @@ done
 echo "ok: the page is written, with line 1 bold"
 
 # A write that fails: the error box is heard once, without the question's
-# text.
+# text. A folder that is missing goes in front of the path: six letters
+# for Orca to echo, not the whole path, whose echo ran on for seconds on a
+# busy machine, into the question's time.
 for _ in $(seq 7); do go shift+Tab; done
 expect '^Dateiname' "Shift+Tab back to the path box"
-press ctrl+a
-press type:"$HOME/fehlt/seite.wml"
+press Home
+press type:/fehlt
 press alt+c
 box_heard 'Sicherheitsfrage' 'Sind sie sicher, das sie in die Datei schreiben' '^(Ja|Yes)' "the second write question"
 press Return
