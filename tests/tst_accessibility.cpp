@@ -187,6 +187,7 @@ private slots:
     void menuByKeyStartsOnItsFirstEntry();
     void menuLeavesTheWindowActive_data();
     void menuLeavesTheWindowActive();
+    void windowActivationIsHeard();
     void writeIsConfirmedUnseen_data();
     void writeIsConfirmedUnseen();
     void writeIsConfirmedOnce();
@@ -846,6 +847,33 @@ void AccessibilityTest::menuLeavesTheWindowActive()
         if (h.object == &wap && h.changed.active)
             ++activations;
     QCOMPARE(activations, 0);
+}
+
+// Coming back from another window is an activation, and is heard as one:
+// holding the popup's focus moves back must not hold back this one.
+void AccessibilityTest::windowActivationIsHeard()
+{
+    SKIP_UNLESS_HEARD();
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("anderes Fenster"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY2(QTest::qWaitFor([&other] { return other.isActiveWindow(); }, 5000),
+             "the other window did not become active");
+    HeardEvents heard;
+    wap.activateWindow();
+    QVERIFY2(QTest::qWaitFor([&wap] { return wap.isActiveWindow(); }, 5000), "the window did not become active again");
+    const auto activated = [&heard, &wap] {
+        for (const HeardEvents::Heard &h : heard.of(QAccessible::StateChanged))
+            if (h.object == &wap && h.changed.active)
+                return true;
+        return false;
+    };
+    QVERIFY2(QTest::qWaitFor(activated, 5000), "the window's activation was not heard");
 }
 
 void AccessibilityTest::writeIsConfirmedUnseen_data()

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QVersionNumber>
@@ -97,7 +98,12 @@ private:
 // back; Qt's window passes each move on to assistive technology as a change
 // of its active state and reports the state it has then: active, as it
 // was. The moves that only lend the focus to a popup are held back from the
-// window, which does nothing else with them.
+// window, which does nothing else with them. Which moves come, and in what
+// order, differs between Qt versions and with the window system's own
+// focus events around a popup's grab, so what decides is the state: a
+// window that stays the active one while a popup has the focus, and one
+// that gets the focus while it is still the active window, or back from
+// the popup it lent it to, has not changed.
 class PopupFocusFilter : public QObject {
 public:
     using QObject::QObject;
@@ -109,17 +115,24 @@ protected:
         if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || !event->spontaneous() || !watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
-        if (window->type() == Qt::Popup)
+        if (window->type() == Qt::Popup) {
+            // The focus leaving the popup for no window of ours: the
+            // program lost it, and the window's next focus is news again.
+            if (type == QEvent::FocusOut && !QGuiApplication::focusWindow())
+                lent_ = nullptr;
             return false;
-        const bool active = isActiveWindow(window);
-        if (type == QEvent::FocusOut && active && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {
-            lent_ = window;
-            return true;
         }
-        // Back from the popup it was lent to, still the active window: had
-        // it lost its activation meanwhile, Qt would no longer count it as
-        // active when the focus comes back. Any other move ends the loan.
-        const bool back = type == QEvent::FocusIn && active && window == lent_;
+        const bool active = isActiveWindow(window);
+        if (type == QEvent::FocusOut) {
+            if (active && toPopup(static_cast<QFocusEvent *>(event))) {
+                lent_ = window;
+                return true;
+            }
+            if (window == lent_)
+                lent_ = nullptr;
+            return false;
+        }
+        const bool back = active || window == lent_;
         if (window == lent_)
             lent_ = nullptr;
         return back;
@@ -130,6 +143,14 @@ private:
     {
         const QWidget *active = QApplication::activeWindow();
         return active && active->windowHandle() == window;
+    }
+
+    // Whether the focus goes to a popup, or leaves while one is open.
+    static bool toPopup(const QFocusEvent *event)
+    {
+        const QWindow *next = QGuiApplication::focusWindow();
+        return event->reason() == Qt::PopupFocusReason || (next && next->type() == Qt::Popup) ||
+               QApplication::activePopupWidget();
     }
 
     QPointer<QWindow> lent_;
