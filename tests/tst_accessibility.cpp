@@ -866,7 +866,13 @@ void AccessibilityTest::windowActivationIsHeard()
              "the other window did not become active");
     HeardEvents heard;
     wap.activateWindow();
-    QVERIFY2(QTest::qWaitFor([&wap] { return wap.isActiveWindow(); }, 5000), "the window did not become active again");
+    if (!QTest::qWaitFor([&wap] { return wap.isActiveWindow(); }, 5000)) {
+        // Wayland leaves the activation to the compositor, which gives it
+        // to no program that merely asks.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            QSKIP("the compositor does not activate a window on the program's request");
+        QFAIL("the window did not become active again");
+    }
     const auto activated = [&heard, &wap] {
         for (const HeardEvents::Heard &h : heard.of(QAccessible::StateChanged))
             if (h.object == &wap && h.changed.active)
