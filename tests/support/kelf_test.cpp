@@ -310,7 +310,8 @@ bool moveAndAwait(QWidget *widget, QPoint pos)
     } else {
         QTest::mouseMove(widget, pos);
     }
-    QTest::qWaitFor([&] { return watcher.arrivedAt(global) || watcher.entered(); }, 5000);
+    // Only the last wait below decides; these give the move its time.
+    (void)QTest::qWaitFor([&] { return watcher.arrivedAt(global) || watcher.entered(); }, 5000);
     if (!watcher.arrivedAt(global) && QGuiApplication::platformName() == QLatin1String("windows")) {
         // Qt's windows platform takes a move that finds the pointer over
         // none of its windows for the entry alone and passes no mouse move
@@ -320,7 +321,7 @@ bool moveAndAwait(QWidget *widget, QPoint pos)
         // no move at all. A step aside of two pixels and back arrives as
         // moves (one at a time: Windows merges the moves still queued).
         QCursor::setPos(global + QPoint(2, 0));
-        QTest::qWaitFor([&] { return watcher.arrivedAt(global + QPoint(2, 0)); }, 5000);
+        (void)QTest::qWaitFor([&] { return watcher.arrivedAt(global + QPoint(2, 0)); }, 5000);
         QCursor::setPos(global);
     }
     if (QTest::qWaitFor([&] { return watcher.arrivedAt(global); }, 5000))
