@@ -431,6 +431,12 @@ press type:Welt
 press Menu
 expect '^(Rückgängig|Undo)' "the menu key opens the line menu, heard on its first entry"
 refuse 'Rahmen|frame|^KELF' "the menu key: the menu's first entry only, not the window"
+# Closed by Escape, nothing chosen: the line is heard again, not the window.
+press Escape
+expect 'Zeile 5' "Escape closes the line menu, and the line is heard"
+refuse 'Rahmen|frame' "Escape: the window itself is not heard"
+press Menu
+expect '^(Rückgängig|Undo)' "the menu key opens the line menu again"
 press Up
 expect 'Formate anwenden: kursiv' "the line menu's last entry says what it will do"
 press Return

@@ -188,6 +188,8 @@ private slots:
     void menuLeavesTheWindowActive_data();
     void menuLeavesTheWindowActive();
     void windowActivationIsHeard();
+    void menuClosedSaysTheLine_data();
+    void menuClosedSaysTheLine();
     void writeIsConfirmedUnseen_data();
     void writeIsConfirmedUnseen();
     void writeIsConfirmedOnce();
@@ -847,6 +849,54 @@ void AccessibilityTest::menuLeavesTheWindowActive()
         if (h.object == &wap && h.changed.active)
             ++activations;
     QCOMPARE(activations, 0);
+}
+
+void AccessibilityTest::menuClosedSaysTheLine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("Shift+F10, Escape") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << false;
+    QTest::newRow("Menu key, Escape") << int(Qt::Key_Menu) << int(Qt::NoModifier) << "Menu" << false;
+    QTest::newRow("Shift+F10, a click beside") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << true;
+}
+
+// The line's menu closed without an entry chosen leaves a screen reader
+// on the menu's entry, which is gone: the focus back on the line is heard,
+// as a GTK entry's is (Orca said nothing at all after Escape).
+void AccessibilityTest::menuClosedSaysTheLine()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, chord);
+    QFETCH(bool, beside);
+    SKIP_UNLESS_HEARD();
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    test::type(QStringLiteral("Hallo"));
+    HeardEvents heard;
+    MenuKey menuKey(chord);
+    QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menuKey.release());
+    QTRY_VERIFY2(menu && menu->activeAction(), menu ? "no entry is chosen" : "the menu closed by itself");
+    // The menu is heard on its entry: the focus has left the line.
+    const auto lastFocus = [&heard]() -> QObject * {
+        const QList<HeardEvents::Heard> focus = heard.of(QAccessible::Focus);
+        return focus.isEmpty() ? nullptr : focus.last().object;
+    };
+    QTRY_VERIFY(lastFocus() == menu.data());
+    if (beside)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-20, menu->height() / 2));
+    else
+        QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), wap.Display(0));
+    QTRY_VERIFY2(lastFocus() == wap.Display(0), "the line is not heard again");
+    QCOMPARE(accessible(wap.Display(0))->text(QAccessible::Name), QStringLiteral("Zeile 1"));
 }
 
 // Coming back from another window is an activation, and is heard as one:

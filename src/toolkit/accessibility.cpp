@@ -8,10 +8,13 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace kelf {
 
@@ -104,6 +107,14 @@ private:
 // window that stays the active one while a popup has the focus, and one
 // that gets the focus while it is still the active window, or back from
 // the popup it lent it to, has not changed.
+//
+// The move back was all that told a screen reader the menu had gone (Orca
+// said the window's name); held back, it leaves Orca on the menu's entry,
+// which is gone, and silent. A menu closed without an entry chosen (Escape,
+// a click beside it) therefore says that the focus is on the control it
+// went back to, as a GTK entry's menu does; Qt 6.4 and 6.8 report nothing
+// of their own there. An entry chosen says what follows itself, as it may
+// open a window or change the control.
 class PopupFocusFilter : public QObject {
 public:
     using QObject::QObject;
@@ -112,6 +123,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide) {
+            watchMenu(watched, type);
+            return false;
+        }
         if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || !event->spontaneous() || !watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
@@ -139,6 +154,34 @@ protected:
     }
 
 private:
+    void watchMenu(QObject *watched, QEvent::Type type)
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || !menu->isWindow())
+            return;
+        if (type == QEvent::Show) {
+            // A submenu shows while its menu is open, and belongs to it.
+            if (!QApplication::activePopupWidget())
+                chosen_ = false;
+            connect(menu, &QMenu::triggered, this, &PopupFocusFilter::entryChosen, Qt::UniqueConnection);
+            return;
+        }
+        // Whether an entry was chosen is known only after the menu has
+        // gone: it hides before it triggers the entry.
+        QMetaObject::invokeMethod(this, &PopupFocusFilter::menuClosed, Qt::QueuedConnection);
+    }
+    void entryChosen() { chosen_ = true; }
+    void menuClosed()
+    {
+        if (QApplication::activePopupWidget() || std::exchange(chosen_, true))
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !focus->isActiveWindow())
+            return;
+        QAccessibleEvent event(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
     static bool isActiveWindow(const QWindow *window)
     {
         const QWidget *active = QApplication::activeWindow();
@@ -154,6 +197,7 @@ private:
     }
 
     QPointer<QWindow> lent_;
+    bool chosen_ = true;
 };
 
 // Puts an interface of ours in the place of the one Qt made or would make

@@ -33,7 +33,9 @@ void sayFocus(QWidget *widget);
 // only a popup of its own (a context menu) took the keyboard focus and gave
 // it back: the window stays active throughout, but Qt reports each such
 // focus move as its activation, and Orca then leaves the menu's entry for
-// the window ("KELF Rahmen."). For the whole application; once is enough.
+// the window ("KELF Rahmen."). A menu closed without an entry chosen says
+// instead that the focus is back on the control that had it. For the whole
+// application; once is enough.
 void keepPopupFocusFromAssistiveTechnology();
 
 } // namespace kelf
