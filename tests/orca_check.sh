@@ -12,6 +12,13 @@
 # With a KEYS_FILE (one xdotool key or chord a line, "type:TEXT" to type)
 # it only presses those keys and prints what was heard after each; for
 # trying out what a change sounds like.
+#
+# With KELF_ORCA_KEEP_GOING=1 a step that heard Orca say the wrong thing
+# prints its FAIL line and the check goes on to the next step; it ends
+# with 1 and the list of the steps that failed. A step after which Orca
+# said nothing goes on only where Orca still answers its where-am-I key
+# (else it fell silent); a step the rest stands on still ends it. For
+# seeing everything an older or a changed KELF gets wrong in one run.
 set -euo pipefail
 kelf=${1:?usage: orca_check.sh KELF_BINARY [KEYS_FILE]}
 keys_file=${2:-}
@@ -193,6 +200,14 @@ heard() { printf '%s' "$since"; }
 # Orca's echo of the keys themselves, left out where speech is counted.
 echoes='^(Tab|tab|Umschalt\+Tab|Shift\+Tab|Umschalt links|Shift|Steuerung links|Control|Alt links|Alt|Enter|Return|Leerzeichen|space|Escape|F10|f|Menü|Menu) ?$'
 said() { heard | grep -v -E -- "$echoes" || true; }
+# A judgement that failed, its reasons printed: the check ends with 1, or
+# in keep-going mode it is noted and the check goes on.
+keep_going=${KELF_ORCA_KEEP_GOING:-0}
+failures=()
+failed() {
+  [ "$keep_going" = 1 ] || exit 1
+  failures+=("$1")
+}
 # What went wrong, with what was heard and the logs' last lines; 3 where
 # Orca said nothing at all since the key (it fell silent), else 1.
 fail() {
@@ -202,8 +217,30 @@ fail() {
   for log in "$t/orca.log" "$t/kelf.log" "$t"/home/.cache/speech-dispatcher/log/*.log; do
     [ -s "$log" ] && { echo "${log#"$t"/}, last lines:"; tail -n 5 "$log" | sed 's/^/  | /'; }
   done
-  [ -n "$(said)" ] && exit 1
-  exit 3
+  if [ -z "$(said)" ]; then
+    [ "$keep_going" = 1 ] || exit 3
+    alive
+  fi
+  failed "$1"
+}
+# Keep-going mode, after a step that heard nothing: a silence can be the
+# fault itself (a key KELF gives Orca nothing to say to). The check goes
+# on where Orca still answers its where-am-I key, whose answer is then
+# put aside, so that no later judgement of the step hears it; where Orca
+# does not answer, it fell silent, and that ends the session with 3.
+alive() {
+  local kept=$since deadline=$((SECONDS + 10))
+  key KP_Enter
+  until grep -Evq -- "$echoes|^$" <<<"$since"; do
+    until pull; do
+      [ $SECONDS -lt $deadline ] || exit 3
+      sleep 0.02
+    done
+  done
+  echo "  (Orca still answers where the focus is: $(said | head -n 1))"
+  quiet
+  listen
+  since=$kept
 }
 # Waits, up to its own deadline, until what was heard since the last key
 # matches; fails with what was heard instead. What the key brought is
@@ -213,7 +250,7 @@ expect() {
   pull || true
   until grep -Eqi -- "$pattern" <<<"$since"; do
     until pull; do
-      [ $SECONDS -lt $deadline ] || fail "$what: Orca did not say /$pattern/"
+      [ $SECONDS -lt $deadline ] || { fail "$what: Orca did not say /$pattern/"; return; }
       sleep 0.02
     done
   done
@@ -286,7 +323,7 @@ go() {
   pull || true
   until grep -Evq -- "$echoes|^$" <<<"$since"; do
     until pull; do
-      [ $SECONDS -lt $deadline ] || fail "Orca did not answer the key before $1"
+      [ $SECONDS -lt $deadline ] || keep_going=0 fail "Orca did not answer the key before $1"
       sleep 0.02
     done
   done
@@ -320,7 +357,8 @@ if [ -n "$keys_file" ]; then
   exit 0
 fi
 
-expect 'Zeile 1' "KELF opens with the focus on line 1" 20
+# Everything after stands on this one.
+keep_going=0 expect 'Zeile 1' "KELF opens with the focus on line 1" 20
 
 # One Tab round of the main window, back to line 1: every stop says what it
 # is on the first Tab; nothing is said twice, and all of it is about as
@@ -360,15 +398,23 @@ round=$(grep -v '^$' <<<"$round")
 budget=760
 [ "$orca_version" -ge 48 ] && budget=740
 chars=$(printf '%s' "$round" | tr -d '\n' | wc -m)
-[ "$chars" -le "$budget" ] || { echo "FAIL: one Tab round says $chars characters, $budget at most (Orca $orca_version):"; sed 's/^/  | /' <<<"$round"; exit 1; }
-echo "ok: one Tab round of the main window says $chars characters, $budget at most"
+if [ "$chars" -le "$budget" ]; then
+  echo "ok: one Tab round of the main window says $chars characters, $budget at most"
+else
+  echo "FAIL: one Tab round says $chars characters, $budget at most (Orca $orca_version):"; sed 's/^/  | /' <<<"$round"
+  failed "one Tab round says $chars characters"
+fi
+round_ok=1
 for once in 'Merkt vor' "$HOME/index.wml" 'Alt\+C'; do
-  [ "$(grep -Eci -- "$once" <<<"$round")" -eq 1 ] || { echo "FAIL: the Tab round says /$once/ other than once:"; sed 's/^/  | /' <<<"$round"; exit 1; }
+  [ "$(grep -Eci -- "$once" <<<"$round")" -eq 1 ] && continue
+  echo "FAIL: the Tab round says /$once/ other than once:"; sed 's/^/  | /' <<<"$round"
+  failed "the Tab round says /$once/ other than once"; round_ok=0
 done
 if grep -Ei 'nicht mehr ausgewählt|no longer selected|Nichts vorgemerkt' <<<"$round" >/dev/null; then
-  echo "FAIL: the Tab round says what is not new:"; sed 's/^/  | /' <<<"$round"; exit 1
+  echo "FAIL: the Tab round says what is not new:"; sed 's/^/  | /' <<<"$round"
+  failed "the Tab round says what is not new"; round_ok=0
 fi
-echo "ok: the Tab round says the path and Merkt vor once, and nothing on leaving the path box"
+[ "$round_ok" = 1 ] && echo "ok: the Tab round says the path and Merkt vor once, and nothing on leaving the path box"
 
 # Orca echoes each letter; an echo cut short by the next utterance may be
 # lost on the way to the file, so the check goes on by what follows.
@@ -510,12 +556,16 @@ box_heard 'Sicherheitsfrage' 'Sind sie sicher, das sie in die Datei schreiben' '
 press Return
 expect "Seite geschrieben: $HOME/index.wml" "the write is confirmed in speech"
 # The path box starts with index.wml in the home folder, this check's own.
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 10)) page_ok=1
 until tr -d '\r\n' <"$HOME/index.wml" 2>/dev/null | grep -q '<b><p align="left">Hallo</p></b>'; do
-  [ $SECONDS -lt $deadline ] || { echo "FAIL: no page with a bold Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'; exit 1; }
+  if [ $SECONDS -ge $deadline ]; then
+    echo "FAIL: no page with a bold Hallo in $HOME/index.wml"; cat "$HOME/index.wml" 2>&1 | sed 's/^/  | /'
+    failed "no page with a bold Hallo"; page_ok=0
+    break
+  fi
   sleep 0.1
 done
-echo "ok: the page is written, with line 1 bold"
+[ "$page_ok" = 1 ] && echo "ok: the page is written, with line 1 bold"
 
 # A write that fails: the error box is heard once, without the question's
 # text. A folder that is missing goes in front of the path: six letters
@@ -532,4 +582,9 @@ box_heard 'KELF' 'Die Datei konnte nicht geschrieben werden' '^(OK|O\.K\.)' "the
 refuse 'Sind sie sicher' "the write error: without the question's text"
 press Return
 expect '^Dateiname' "the box closes, back in the path box" 10
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "FAIL: ${#failures[@]} steps failed, in $SECONDS s:"
+  printf '  - %s\n' "${failures[@]}"
+  exit 1
+fi
 echo "ok: done in $SECONDS s"
