@@ -173,7 +173,7 @@ for line in sys.stdin.buffer:
 # can look fifty times a second. since holds what was heard since the last
 # key; heard_at is when the last line (or the key) came, in microseconds.
 exec {speech}<"$spoken"
-since= partial= heard_at=0 quiet_ok=0
+since= partial= heard_at=0 quiet_ok=0 probed=
 clock() {
   now=${EPOCHREALTIME/[,.]/}
   now=$((10#$now))
@@ -226,8 +226,9 @@ fail() {
 # Keep-going mode, after a step that heard nothing: a silence can be the
 # fault itself (a key KELF gives Orca nothing to say to). The check goes
 # on where Orca still answers its where-am-I key, whose answer is then
-# put aside, so that no later judgement of the step hears it; where Orca
-# does not answer, it fell silent, and that ends the session with 3.
+# put aside, so that no later judgement of the step hears it (a key on
+# the way to the next step goes as after any answer); where Orca does not
+# answer, it fell silent, and that ends the session with 3.
 alive() {
   local kept=$since deadline=$((SECONDS + 10))
   key KP_Enter
@@ -240,7 +241,7 @@ alive() {
   echo "  (Orca still answers where the focus is: $(said | head -n 1))"
   quiet
   listen
-  since=$kept
+  since=$kept probed=1
 }
 # Waits, up to its own deadline, until what was heard since the last key
 # matches; fails with what was heard instead. What the key brought is
@@ -303,7 +304,7 @@ by_keycode() {
 # From here on, what is heard belongs to the next key or click.
 listen() {
   pull || true
-  since=
+  since= probed=
   quiet_ok=0
   clock
   heard_at=$now
@@ -321,7 +322,7 @@ press() {
 go() {
   local deadline=$((SECONDS + 8))
   pull || true
-  until grep -Evq -- "$echoes|^$" <<<"$since"; do
+  until [ -n "$probed" ] || grep -Evq -- "$echoes|^$" <<<"$since"; do
     until pull; do
       [ $SECONDS -lt $deadline ] || keep_going=0 fail "Orca did not answer the key before $1"
       sleep 0.02
