@@ -304,7 +304,8 @@ by_keycode() {
 # From here on, what is heard belongs to the next key or click.
 listen() {
   pull || true
-  since= probed=
+  since=
+  probed=
   quiet_ok=0
   clock
   heard_at=$now
