@@ -7,10 +7,40 @@
 #include "faces/format_words.h"
 #include "toolkit/accessibility.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace kelf {
+
+namespace {
+
+// The application's style, but a menu may stand on a grey entry: keys then
+// walk its grey entries too, which still cannot be chosen.
+class GreyEntriesReachable : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QAction *firstEntry(const QMenu &menu, bool enabledOnly)
+{
+    const auto actions = menu.actions();
+    for (QAction *action : actions)
+        if (!action->isSeparator() && (action->isEnabled() || !enabledOnly))
+            return action;
+    return nullptr;
+}
+
+} // namespace
 
 QString applyFormatsText(const LineFormat &before, const LineFormat &after)
 {
@@ -51,19 +81,31 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
     // the entry with the arrow keys.
     if (!apply->isEnabled())
         menu->setAccessibleDescription(QStringLiteral("Formate anwenden: nichts vorgemerkt."));
+    // With every entry grey (an empty line, an empty clipboard, nothing
+    // armed) a menu stands on no entry, and a screen reader hears nothing
+    // of it: opened by a key, it stands on its first grey entry instead,
+    // which is heard as grey. Only then, so that keys walk the enabled
+    // entries alone where there are any. The style is a copy of the
+    // application's, made only where Qt can make one by its name, so the
+    // menu looks as every menu does.
+    const bool allGrey = byKeyboard && !firstEntry(*menu, true);
+    if (allGrey) {
+        const QString styleName = QApplication::style()->name();
+        if (QStyleFactory::keys().contains(styleName, Qt::CaseInsensitive)) {
+            auto *style = new GreyEntriesReachable(styleName);
+            style->setParent(menu);
+            menu->setStyle(style);
+        }
+    }
     menu->popup(globalPos);
     // Opened by a key, the menu starts on its first entry, as menus do that
     // keys open: a screen reader hears the menu and where it stands.
     if (byKeyboard) {
         QMetaObject::invokeMethod(
             menu,
-            [menu] {
-                const auto actions = menu->actions();
-                for (QAction *action : actions)
-                    if (action->isEnabled() && !action->isSeparator()) {
-                        menu->setActiveAction(action);
-                        break;
-                    }
+            [menu, allGrey] {
+                if (QAction *first = firstEntry(*menu, !allGrey))
+                    menu->setActiveAction(first);
             },
             Qt::QueuedConnection);
     }
