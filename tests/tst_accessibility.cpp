@@ -4,6 +4,7 @@
 #include "support/kelf_test.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -65,6 +66,7 @@ public:
         QObject *object;
         QAccessible::State changed; // of a state change
         QString message;            // of an announcement
+        int child;                  // the entry of a menu's focus, else -1
     };
     HeardEvents()
     {
@@ -133,7 +135,7 @@ private:
     {
         if (!current)
             return;
-        Heard h{event->type(), event->object(), {}, {}};
+        Heard h{event->type(), event->object(), {}, {}, event->child()};
         if (event->type() == QAccessible::StateChanged)
             h.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -857,25 +859,36 @@ void AccessibilityTest::menuClosedSaysTheLine_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("chord");
     QTest::addColumn<bool>("beside");
-    QTest::newRow("Shift+F10, Escape") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << false;
-    QTest::newRow("Menu key, Escape") << int(Qt::Key_Menu) << int(Qt::NoModifier) << "Menu" << false;
-    QTest::newRow("Shift+F10, a click beside") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << true;
+    // The line's text; an empty line, with an empty clipboard and nothing
+    // armed, greys every entry of its menu.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Shift+F10, Escape") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << false << "Hallo";
+    QTest::newRow("Menu key, Escape") << int(Qt::Key_Menu) << int(Qt::NoModifier) << "Menu" << false << "Hallo";
+    QTest::newRow("Shift+F10, a click beside")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << true << "Hallo";
+    QTest::newRow("empty line, Shift+F10, Escape")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "shift+76" << false << QString();
 }
 
-// The line's menu closed without an entry chosen leaves a screen reader
-// on the menu's entry, which is gone: the focus back on the line is heard,
-// as a GTK entry's is (Orca said nothing at all after Escape).
+// The line's menu opened by a key is heard on an entry, a grey one where
+// all are grey (a menu on none said nothing at all). Closed without an
+// entry chosen it leaves a screen reader on the menu's entry, which is
+// gone: the focus back on the line is heard, as a GTK entry's is (Orca
+// said nothing at all after Escape).
 void AccessibilityTest::menuClosedSaysTheLine()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, chord);
     QFETCH(bool, beside);
+    QFETCH(QString, text);
     SKIP_UNLESS_HEARD();
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    test::type(QStringLiteral("Hallo"));
+    QGuiApplication::clipboard()->clear();
+    if (!text.isEmpty())
+        test::type(text);
     HeardEvents heard;
     MenuKey menuKey(chord);
     QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
@@ -889,6 +902,19 @@ void AccessibilityTest::menuClosedSaysTheLine()
         return focus.isEmpty() ? nullptr : focus.last().object;
     };
     QTRY_VERIFY(lastFocus() == menu.data());
+    QAccessibleInterface *entry = accessible(menu)->child(heard.of(QAccessible::Focus).last().child);
+    QVERIFY2(entry && entry->state().focused, "the focus heard is on no entry of the menu");
+    if (text.isEmpty()) {
+        // Heard as grey, and grey it stays: neither Enter nor the access key
+        // F chooses it.
+        QVERIFY(entry->state().disabled);
+        QSignalSpy chosen(menu.data(), &QMenu::triggered);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTest::keyClick(menu, Qt::Key_F);
+        QCoreApplication::processEvents();
+        QVERIFY2(menu && menu->isVisible(), "the menu closed on a grey entry");
+        QCOMPARE(chosen.count(), 0);
+    }
     if (beside)
         QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-20, menu->height() / 2));
     else
