@@ -489,6 +489,16 @@ press Up
 expect 'Formate anwenden: kursiv' "the line menu's last entry says what it will do"
 press Return
 expect 'Zeile 5, kursiv' "Enter applies, and the line is heard with its new name"
+# An empty line, nothing waiting, an empty clipboard: every entry is grey,
+# and the menu stands on the first, heard as grey (it said nothing at all).
+press shift+Tab
+expect 'Zeile 4' "Shift+Tab to the empty line 4"
+press shift+F10
+expect '^(Rückgängig|Undo).*(ausgegraut|grayed)' "on an empty line the menu is heard on its first entry, grey"
+press Escape
+expect 'Zeile 4' "Escape closes it, back on line 4"
+press Tab
+expect 'Zeile 5' "Tab back to line 5"
 
 # The decoration changes the window's title: that is heard.
 for _ in $(seq 5); do go Tab; done
