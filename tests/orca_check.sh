@@ -68,6 +68,8 @@ if [ -z "${KELF_ORCA_SESSION:-}" ]; then
   exit "$rc"
 fi
 
+began=${EPOCHREALTIME/[,.]/}
+began=$((10#$began))
 t=$(mktemp -d)
 pids=()
 orca_alone=()
@@ -85,16 +87,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The X server starts meanwhile: it needs nothing of what follows.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
+pids+=($!)
+
 # Orca speaks German, the program's language, as its users hear it: where
 # the system lacks the German locale it is built into a folder of the
-# check's own (localedef, from libc-bin's locale sources); where that
+# check's own (localedef, from the locales package's sources); where that
 # cannot be, Orca speaks English under C.UTF-8, and the checks below take
-# either.
+# either. The locale built sorts as C does: sorting is nothing Orca says,
+# and the German order is half of the build's time (seconds on a busy
+# machine).
 lang=C.UTF-8
 mkdir -p "$t/locales"
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   lang=de_DE.UTF-8
-elif localedef -i de_DE -f UTF-8 "$t/locales/de_DE.UTF-8" >/dev/null 2>&1 || [ -d "$t/locales/de_DE.UTF-8" ]; then
+elif sed '/^LC_COLLATE$/,/^END LC_COLLATE$/c LC_COLLATE\ncopy "C"\nEND LC_COLLATE' \
+  /usr/share/i18n/locales/de_DE >"$t/locales/de_DE" 2>/dev/null &&
+  { localedef -i "$t/locales/de_DE" -f UTF-8 "$t/locales/de_DE.UTF-8" >/dev/null 2>&1 || [ -d "$t/locales/de_DE.UTF-8" ]; }; then
   export LOCPATH=$t/locales
   lang=de_DE.UTF-8
 fi
@@ -133,8 +143,6 @@ export HOME=$t/home XDG_CONFIG_HOME=$t/home/.config XDG_CACHE_HOME=$t/home/.cach
   XDG_STATE_HOME=$t/home/.local/state XDG_RUNTIME_DIR=$t/run LANG=$lang LC_ALL=$lang
 unset LANGUAGE
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
-pids+=($!)
 for _ in $(seq 100); do [ -s "$t/display" ] && break; sleep 0.1; done
 [ -s "$t/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 2 "$t/xvfb.log")"; exit 1; }
 export DISPLAY=:$(tr -d '[:space:]' <"$t/display")
@@ -169,15 +177,22 @@ for line in sys.stdin.buffer:
     sys.stdout.write(text)'
 }
 # What Orca says is read from the speech file as it grows, by the shell
-# itself: a look that finds nothing new starts no process, so the check
-# can look fifty times a second. since holds what was heard since the last
-# key; heard_at is when the last line (or the key) came, in microseconds.
+# itself: a look that finds nothing new starts no process, and neither does
+# the nap between looks (a read from a pipe that nobody writes to), so the
+# check can look a hundred times a second. since holds what was heard
+# since the last key; heard_at is when the last line (or the key) came, in
+# microseconds, key_at when the key came; quiet_for how long a silence
+# after the last line was waited out; answered how long the last expected
+# answer took to come, 0 before it came.
 exec {speech}<"$spoken"
-since= partial= heard_at=0 quiet_ok=0 probed=
+mkfifo "$t/nap"
+exec {nap_pipe}<>"$t/nap"
+since= partial= heard_at=0 key_at=$began quiet_for=0 answered=0 probed=
 clock() {
   now=${EPOCHREALTIME/[,.]/}
   now=$((10#$now))
 }
+nap() { read -r -t 0.01 -u "$nap_pipe" _ || true; }
 # Takes in the lines that came since the last look; fails if none did. Only
 # ever called by the check's own shell, never in a pipe: what a subshell
 # reads is lost to it.
@@ -194,7 +209,7 @@ pull() {
   since+=$batch
   clock
   heard_at=$now
-  quiet_ok=0
+  quiet_for=0
 }
 heard() { printf '%s' "$since"; }
 # Orca's echo of the keys themselves, left out where speech is counted.
@@ -232,10 +247,10 @@ fail() {
 alive() {
   local kept=$since deadline=$((SECONDS + 10))
   key KP_Enter
-  until grep -Evq -- "$echoes|^$" <<<"$since"; do
+  until begun; do
     until pull; do
       [ $SECONDS -lt $deadline ] || exit 3
-      sleep 0.02
+      nap
     done
   done
   echo "  (Orca still answers where the focus is: $(said | head -n 1))"
@@ -243,25 +258,43 @@ alive() {
   listen
   since=$kept probed=1
 }
+# Looks until the command given holds of what was heard since the last
+# key, up to SECONDS; fails with the message given otherwise (and, where
+# the check keeps going, returns 1).
+await() {
+  local deadline=$((SECONDS + $1)) failure=$2
+  shift 2
+  pull || true
+  until "$@"; do
+    until pull; do
+      [ $SECONDS -lt $deadline ] || { fail "$failure"; return 1; }
+      nap
+    done
+  done
+}
+matches() { grep -Eqi -- "$1" <<<"$since"; }
+# Orca has begun to answer the last key: more than its echo was heard (or
+# its answer to the where-am-I key was put aside).
+begun() { [ -n "$probed" ] || grep -Evq -- "$echoes|^$" <<<"$since"; }
+# Seconds since the check began, to a tenth.
+elapsed() {
+  clock
+  local ds=$(((now - began) / 100000))
+  printf '%d.%d' $((ds / 10)) $((ds % 10))
+}
 # Waits, up to its own deadline, until what was heard since the last key
 # matches; fails with what was heard instead. What the key brought is
 # judged alone: no other key is pressed to make Orca say it.
 expect() {
-  local pattern=$1 what=$2 deadline=$((SECONDS + ${3:-10}))
-  pull || true
-  until grep -Eqi -- "$pattern" <<<"$since"; do
-    until pull; do
-      [ $SECONDS -lt $deadline ] || { fail "$what: Orca did not say /$pattern/"; return; }
-      sleep 0.02
-    done
-  done
-  echo "ok: [$SECONDS s] $what"
+  await "${3:-10}" "$2: Orca did not say /$1/" matches "$1" || return 0
+  answered=$((heard_at - key_at))
+  echo "ok: [$(elapsed) s] $2"
 }
 # Fails if what was heard since the last key, once Orca is quiet, matches.
 refuse() {
   local pattern=$1 what=$2
   quiet
-  if grep -Eqi -- "$pattern" <<<"$since"; then
+  if matches "$pattern"; then
     fail "$what: Orca said /$pattern/"
   fi
 }
@@ -273,20 +306,36 @@ count() {
 # Orca takes every key before the program does; a key that comes while it
 # is still speaking waits for it, and may cut its speech short. Keys whose
 # speech is judged come as a user presses them: once Orca has said what
-# the last one brought (nothing new for 0.3 s since the last line or the
-# key, at most 10 s: on a busy machine Orca's echo of typed letters may
-# run on that long). Quiet once is quiet until the next key or line.
+# the last one brought: nothing new for 0.3 s (or the microseconds given)
+# since the last line or the key, at most 10 s: on a busy machine Orca's
+# echo of typed letters may run on that long. Quiet once is quiet until
+# the next key or line.
 quiet() {
-  local deadline=$((SECONDS + 10))
+  local silence=${1:-300000} deadline=$((SECONDS + 10))
   pull || true
-  [ "$quiet_ok" = 1 ] && return
+  [ "$quiet_for" -ge "$silence" ] && return
   while [ $SECONDS -lt $deadline ]; do
     pull || true
     clock
-    [ $((now - heard_at)) -ge 300000 ] && break
-    sleep 0.02
+    [ $((now - heard_at)) -ge "$silence" ] && break
+    nap
   done
-  quiet_ok=1
+  quiet_for=$silence
+}
+# Where what the last key brings was heard already (expect), a shorter
+# silence tells that Orca's answer is over: the lines of one answer follow
+# each other by some tens of milliseconds, on two busy cores too, and an
+# answer to a second event the key started (a line's name, then the
+# program's announcement of it) follows the first by about as long as
+# that took to come. So the silence is as long as the answer took, 0.15 s
+# at least, 0.3 s at most. Where something must not be said or is counted
+# (refuse, count), the whole one is waited for.
+settled() {
+  local silence=$answered
+  [ "$silence" -gt 0 ] || { quiet; return; }
+  [ "$silence" -ge 150000 ] || silence=150000
+  [ "$silence" -le 300000 ] || silence=300000
+  quiet "$silence"
 }
 # xdotool looks a key's name up in the keymap and may take a level of the
 # key that needs another modifier: with Debian testing's keymap (xkb-data
@@ -306,13 +355,13 @@ listen() {
   pull || true
   since=
   probed=
-  quiet_ok=0
+  quiet_for=0 answered=0
   clock
-  heard_at=$now
+  heard_at=$now key_at=$now
 }
 # A key as a user presses it, once Orca has said what the last one brought.
 press() {
-  quiet
+  settled
   key "$1"
 }
 # A key on the way to a step, where what the last key brought is judged
@@ -321,14 +370,7 @@ press() {
 # that comes while Qt still waits for Orca's answer to the one before may
 # be lost.
 go() {
-  local deadline=$((SECONDS + 8))
-  pull || true
-  until [ -n "$probed" ] || grep -Evq -- "$echoes|^$" <<<"$since"; do
-    until pull; do
-      [ $SECONDS -lt $deadline ] || keep_going=0 fail "Orca did not answer the key before $1"
-      sleep 0.02
-    done
-  done
+  keep_going=0 await 8 "Orca did not answer the key before $1" begun
   key "$1"
 }
 key() {
@@ -340,9 +382,11 @@ key() {
 }
 orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1) || orca_version=0
 
-expect . "Orca speaks" 30
+# KELF starts while Orca does: Orca, once started, says the window that
+# is active and its focus.
 "$kelf" >"$t/kelf.log" 2>&1 &
 pids+=($!)
+expect . "Orca speaks" 30
 
 if [ -n "$keys_file" ]; then
   # Lets each key's speech come to its end before the next key.
@@ -370,7 +414,8 @@ round=
 while IFS='|' read -r stop name; do
   press Tab
   expect "$name" "Tab round: $stop is heard on the first Tab" 8
-  quiet
+  # All that the last stop brings belongs to the round.
+  if [ "$stop" = "line 1" ]; then quiet; else settled; fi
   round+=$(said)$'\n'
 done <<'EOT'
 line 2|^Zeile 2
@@ -511,7 +556,7 @@ press space
 expect 'Titel: !\?' "the decoration's click says the new title"
 
 # A double-click on line 3 applies the underline.
-quiet
+settled
 listen
 window=$(xdotool search --onlyvisible --name '^!\?$' | head -n 1)
 # Line 3 lies 1800 twips down, 150 across, 285 high: 120 to 139 pixels.
@@ -595,8 +640,8 @@ refuse 'Sind sie sicher' "the write error: without the question's text"
 press Return
 expect '^Dateiname' "the box closes, back in the path box" 10
 if [ ${#failures[@]} -gt 0 ]; then
-  echo "FAIL: ${#failures[@]} steps failed, in $SECONDS s:"
+  echo "FAIL: ${#failures[@]} steps failed, in $(elapsed) s:"
   printf '  - %s\n' "${failures[@]}"
   exit 1
 fi
-echo "ok: done in $SECONDS s"
+echo "ok: done in $(elapsed) s"
