@@ -22,13 +22,14 @@
 set -euo pipefail
 kelf=${1:?usage: orca_check.sh KELF_BINARY [KEYS_FILE]}
 keys_file=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
 
 need() {
   command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] || { echo "SKIP: $1 is missing (Debian package $2)"; exit 77; }
 }
 need orca orca
 need speech-dispatcher speech-dispatcher
-need /usr/lib/speech-dispatcher-modules/sd_generic speech-dispatcher
+need python3 python3
 need /usr/libexec/at-spi-bus-launcher at-spi2-core
 need dbus-run-session dbus-daemon
 need Xvfb xvfb
@@ -113,26 +114,19 @@ mkdir -p "$t/home/.config/speech-dispatcher/modules" "$t/run" "$t/orca"
 chmod 700 "$t/run"
 spoken=$t/spoken.txt
 : >"$spoken"
-# A speech module that writes each utterance as one line, in UTF-8. Orca 47
-# (Debian 13) names the language of the C locale "c"; for a language it has
-# no line for, the module recodes to ISO-8859-1 and puts "?" for what that
-# cannot hold.
-cat >"$t/home/.config/speech-dispatcher/modules/textlog.conf" <<'EOT'
-GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> SPOKEN"
-GenericPunctNone ""
-GenericPunctSome ""
-GenericPunctMost ""
-GenericPunctAll ""
-GenericLanguage "de" "de" "utf-8"
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "c" "en" "utf-8"
-AddVoice "de" "MALE1" "de"
-AddVoice "en" "MALE1" "en"
+# Speech goes through speech-dispatcher, as a user's does, to an output
+# module of the check's own (speech_log_module.py beside this script) that
+# writes each message as one line of UTF-8 text, the SSML that Orca sends
+# parsed and its marks left out. speech-dispatcher's generic module is not
+# used for it: it keeps a pointer to a key's or letter's text after freeing
+# it, so that each letter Orca 48 echoes came out as bytes of whatever lay
+# there (a heap address, or part of an older message).
+cat >"$t/home/.config/speech-dispatcher/modules/textlog.conf" <<EOT
+SpokenFile "$spoken"
 EOT
-sed -i "s|SPOKEN|$spoken|" "$t/home/.config/speech-dispatcher/modules/textlog.conf"
 cat >"$t/home/.config/speech-dispatcher/speechd.conf" <<EOT
 AudioOutputMethod "alsa"
-AddModule "textlog" "sd_generic" "textlog.conf"
+AddModule "textlog" "$here/speech_log_module.py" "textlog.conf"
 DefaultModule textlog
 DefaultLanguage "${lang%%_*}"
 EOT
@@ -164,18 +158,6 @@ fi
 "${orca_alone[@]}" orca -u "$t/orca" >"$t/orca.log" 2>&1 &
 pids+=($!)
 
-# speech-dispatcher's generic module recodes an utterance to ISO-8859-1
-# when it knows no charset for the language Orca names (Orca 47 on Debian
-# 13): such a line is read as ISO-8859-1, any other as UTF-8.
-as_utf8() {
-  python3 -c 'import sys
-for line in sys.stdin.buffer:
-    try:
-        text = line.decode("utf-8")
-    except UnicodeDecodeError:
-        text = line.decode("iso-8859-1")
-    sys.stdout.write(text)'
-}
 # What Orca says is read from the speech file as it grows, by the shell
 # itself: a look that finds nothing new starts no process, and neither does
 # the nap between looks (a read from a pipe that nobody writes to), so the
@@ -204,8 +186,6 @@ pull() {
   done
   partial+=$line
   [ -n "$batch" ] || return 1
-  # Most often all of it is UTF-8, which needs no interpreter.
-  iconv -f UTF-8 -t UTF-8 <<<"$batch" >/dev/null 2>&1 || batch=$(as_utf8 <<<"$batch")$'\n'
   since+=$batch
   clock
   heard_at=$now
@@ -498,9 +478,12 @@ press shift+F10
 expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
 press f
 expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its new name"
-# Orca 48 with Qt 6.8 still names the window after F now and then (about
-# one run in six, with a few letters of junk after it), for a reason not
-# found yet: told there, not failed; from Orca 43 on Qt 6.4 it is refused.
+# Orca 48 takes the keys beside the program rather than before it (Orca
+# 43 gets each one from Qt first): when Qt has closed the menu on F before
+# Orca looks at the key, Orca finds the menu's window gone, takes the main
+# window for the active one and names it before the line (about one run in
+# four on Debian 13). That is Orca's own doing: told there, not failed;
+# from Orca 43 it is refused.
 if [ "$orca_version" -ge 48 ]; then
   quiet
   if grep -Eqi -- 'Rahmen|frame' <<<"$since"; then
