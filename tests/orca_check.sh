@@ -478,21 +478,26 @@ press shift+F10
 expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
 press f
 expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its new name"
-# Orca 48 takes the keys beside the program rather than before it (Orca
-# 43 gets each one from Qt first): when Qt has closed the menu on F before
-# Orca looks at the key, Orca finds the menu's window gone, takes the main
-# window for the active one and names it before the line (about one run in
-# four on Debian 13). That is Orca's own doing: told there, not failed;
-# from Orca 43 it is refused.
-if [ "$orca_version" -ge 48 ]; then
-  quiet
-  if grep -Eqi -- 'Rahmen|frame' <<<"$since"; then
-    echo "known: [$SECONDS s] the access key F: Orca $orca_version named the window:"
-    sed 's/^/  | /' <<<"$since"
+# After a key that closed the line menu the window itself is not heard,
+# with one exception. Orca 48 takes the keys beside the program rather
+# than before it (Orca 43 gets each one from Qt first): when Qt has closed
+# the menu before Orca looks at the key, Orca finds the menu's window gone,
+# takes the main window for the active one and, the focus not being in it,
+# names it before the line (about one run in three on Debian 13, after F
+# and after Escape alike; Orca's debug output shows it). That is Orca's own
+# doing: told there, not failed; from Orca 43 it is refused.
+window_not_heard() {
+  if [ "$orca_version" -ge 48 ]; then
+    quiet
+    if grep -Eqi -- 'Rahmen|frame' <<<"$since"; then
+      echo "known: [$SECONDS s] $1: Orca $orca_version named the window:"
+      sed 's/^/  | /' <<<"$since"
+    fi
+  else
+    refuse 'Rahmen|frame' "$1: the window itself is not heard"
   fi
-else
-  refuse 'Rahmen|frame' "the access key F: the window itself is not heard"
-fi
+}
+window_not_heard "the access key F"
 press Insert+f
 expect 'bold|fett' "Orca+F reads line 1's format"
 
@@ -510,7 +515,7 @@ refuse 'Rahmen|frame|^KELF' "the menu key: the menu's first entry only, not the 
 # Closed by Escape, nothing chosen: the line is heard again, not the window.
 press Escape
 expect 'Zeile 5' "Escape closes the line menu, and the line is heard"
-refuse 'Rahmen|frame' "Escape: the window itself is not heard"
+window_not_heard Escape
 press Menu
 expect '^(Rückgängig|Undo)' "the menu key opens the line menu again"
 press Up
