@@ -443,9 +443,11 @@ if grep -Ei 'nicht mehr ausgewählt|no longer selected|Nichts vorgemerkt' <<<"$r
 fi
 [ "$round_ok" = 1 ] && echo "ok: the Tab round says the path and Merkt vor once, and nothing on leaving the path box"
 
-# Orca echoes each letter; an echo cut short by the next utterance may be
-# lost on the way to the file, so the check goes on by what follows.
+# Orca echoes each letter; one cut short by the next may be lost, but the
+# last is heard as itself (Orca 48 echoes them as keys, which the generic
+# module wrote as junk).
 press type:Hallo
+expect '^o ?$' "typing: the last letter is echoed as itself"
 press Tab
 expect 'Zeile 2' "Tab goes on to line 2"
 press shift+Tab
