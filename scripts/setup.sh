@@ -49,8 +49,8 @@ elif [ "${1:-}" != run ]; then
     # the window tests' Wayland runs
     weston
     # the screen reader check: Orca with its speech server, on a session bus
-    # and a window manager of its own
-    orca speech-dispatcher at-spi2-core dbus-daemon openbox
+    # and a window manager of its own; its speech module is a Python script
+    orca speech-dispatcher at-spi2-core dbus-daemon openbox python3
     # the pictures in docs/ made anew and compared (tests/screenshots_check.sh)
     imagemagick wapua
     # the sources' layout (tests/format_check.sh)
