@@ -485,9 +485,10 @@ expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its
 # than before it (Orca 43 gets each one from Qt first): when Qt has closed
 # the menu before Orca looks at the key, Orca finds the menu's window gone,
 # takes the main window for the active one and, the focus not being in it,
-# names it before the line (about one run in three on Debian 13, after F
-# and after Escape alike; Orca's debug output shows it). That is Orca's own
-# doing: told there, not failed; from Orca 43 it is refused.
+# names it, to stop that a few milliseconds later for the key's own echo
+# (in most runs on Debian 13, after F and after Escape alike; Orca's debug
+# output shows it). That is Orca's own doing: told there, not failed; from
+# Orca 43 it is refused.
 window_not_heard() {
   if [ "$orca_version" -ge 48 ]; then
     quiet
