@@ -120,7 +120,8 @@ spoken=$t/spoken.txt
 # parsed and its marks left out. speech-dispatcher's generic module is not
 # used for it: it keeps a pointer to a key's or letter's text after freeing
 # it, so that each letter Orca 48 echoes came out as bytes of whatever lay
-# there (a heap address, or part of an older message).
+# there (a heap address, or part of an older message), and a message that
+# Orca stopped a few milliseconds after it came was mostly never written.
 cat >"$t/home/.config/speech-dispatcher/modules/textlog.conf" <<EOT
 SpokenFile "$spoken"
 EOT
