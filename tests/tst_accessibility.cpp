@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <utility>
 
 using namespace kelf;
@@ -695,11 +696,17 @@ void AccessibilityTest::linesSayWhetherACommandWaits()
     QVERIFY(applyByMenu(wap.Display(4)));
     QVERIFY(described(""));
 
-    // The grey entry's menu says why.
+    // The grey entry says why it is grey.
     QTest::keyClick(wap.Display(4), Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QCOMPARE(accessible(menu)->text(QAccessible::Description), QStringLiteral("Formate anwenden: nichts vorgemerkt."));
+    QAccessibleInterface *grey = nullptr;
+    for (int i = 0; i < accessible(menu)->childCount(); ++i)
+        if (accessible(menu)->child(i)->text(QAccessible::Name).startsWith(QLatin1String("Formate anwenden")))
+            grey = accessible(menu)->child(i);
+    QVERIFY(grey);
+    QCOMPARE(grey->text(QAccessible::Name), QStringLiteral("Formate anwenden: nichts vorgemerkt"));
+    QVERIFY(grey->state().disabled);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
@@ -886,15 +893,33 @@ void AccessibilityTest::menuClosedSaysTheLine()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QGuiApplication::clipboard()->clear();
     if (!text.isEmpty())
         test::type(text);
     HeardEvents heard;
     MenuKey menuKey(chord);
-    QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
-    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
-    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menuKey.release());
+    QPointer<QMenu> menu;
+    const auto anyEnabled = [&menu] {
+        const auto actions = menu->actions();
+        return std::any_of(actions.begin(), actions.end(),
+                           [](QAction *a) { return a->isEnabled() && !a->isSeparator(); });
+    };
+    // The clipboard is the display's: a test running beside may fill it
+    // between clearing and opening, which enables "Einfügen". Then again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+        QVERIFY(
+            QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menuKey.release());
+        if (!text.isEmpty() || !menu || !anyEnabled())
+            break;
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    if (text.isEmpty() && menu && anyEnabled())
+        QSKIP("another program keeps filling the clipboard");
     QTRY_VERIFY2(menu && menu->activeAction(), menu ? "no entry is chosen" : "the menu closed by itself");
     // The menu is heard on its entry: the focus has left the line.
     const auto lastFocus = [&heard]() -> QObject * {

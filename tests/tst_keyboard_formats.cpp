@@ -191,7 +191,7 @@ void KeyboardFormatsTest::entryDisabledWhileNothingWaits()
     QAction *entry = applyEntry(menu);
     QVERIFY(entry);
     QVERIFY(!entry->isEnabled());
-    QCOMPARE(entry->text(), QStringLiteral("&Formate anwenden"));
+    QCOMPARE(entry->text(), QStringLiteral("&Formate anwenden: nichts vorgemerkt"));
     if (menu->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, menu)) {
         // Windows' menus let the arrows rest on a disabled entry (its style
         // says so); Return there does nothing and the menu stays.

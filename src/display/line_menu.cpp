@@ -77,10 +77,10 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
         const auto sayAgain = [line] { sayFocus(line); };
         QMetaObject::invokeMethod(line, sayAgain, Qt::QueuedConnection);
     });
-    // Why the entry is grey, for those who hear the menu and cannot reach
-    // the entry with the arrow keys.
+    // The grey entry says why it is grey, to the eye and to whoever hears
+    // it (a menu's own description is read by no screen reader).
     if (!apply->isEnabled())
-        menu->setAccessibleDescription(QStringLiteral("Formate anwenden: nichts vorgemerkt."));
+        apply->setText(kApplyFormats + QStringLiteral(": nichts vorgemerkt"));
     // With every entry grey (an empty line, an empty clipboard, nothing
     // armed) a menu stands on no entry, and a screen reader hears nothing
     // of it: opened by a key, it stands on its first grey entry instead,
