@@ -210,7 +210,7 @@ fail() {
   pull || true
   echo "FAIL: $1; Orca said:"
   heard | sed 's/^/  | /'
-  for log in "$t/orca.log" "$t/kelf.log" "$t"/home/.cache/speech-dispatcher/log/*.log; do
+  for log in "$t/orca.log" "$t/kelf.log" "$t"/run/speech-dispatcher/log/*.log; do
     [ -s "$log" ] && { echo "${log#"$t"/}, last lines:"; tail -n 5 "$log" | sed 's/^/  | /'; }
   done
   if [ -z "$(said)" ]; then
