@@ -164,7 +164,7 @@ pids+=($!)
 # the nap between looks (a read from a pipe that nobody writes to), so the
 # check can look a hundred times a second. since holds what was heard
 # since the last key; heard_at is when the last line (or the key) came, in
-# microseconds, key_at when the key came; quiet_for how long a silence
+# microseconds, key_at when the key was sent; quiet_for how long a silence
 # after the last line was waited out; answered how long the last expected
 # answer took to come, 0 before it came.
 exec {speech}<"$spoken"
@@ -360,6 +360,9 @@ key() {
     type:*) xdotool type --delay 40 "${1#type:}" ;;
     *) xdotool key --delay 60 "$(by_keycode "$1")" ;;
   esac
+  # Orca's answer is timed from here: xdotool's own pauses are no part of it.
+  clock
+  key_at=$now
 }
 orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1) || orca_version=0
 
