@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -138,6 +140,31 @@ void press(QWidget *modal, const QString &label)
     reject(modal);
 }
 
+// Notes what keys reach a box's window, and when the box goes.
+class BoxLog : public QObject {
+public:
+    BoxLog(QStringList &log, QWidget *box) : QObject(box), log_(log)
+    {
+        box->installEventFilter(this);
+        box->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyPress)
+            log_ << QStringLiteral("press");
+        else if (watched->isWindowType() && event->type() == QEvent::KeyRelease)
+            log_ << QStringLiteral("release");
+        else if (watched->isWidgetType() && event->type() == QEvent::Hide)
+            log_ << QStringLiteral("hidden");
+        return false;
+    }
+
+private:
+    QStringList &log_;
+};
+
 } // namespace
 
 class QtDialogsTest : public QObject {
@@ -146,6 +173,8 @@ private slots:
     void exitQuestionIsARealYesNoBox();
     void closeQuestionHasNoAsItsDefault();
     void writeQuestionAndFailureMessage();
+    void boxAnswersOnceItsKeyIsLetGo_data();
+    void boxAnswersOnceItsKeyIsLetGo();
     void longPathWrapsInTheFailureMessage();
     void pageFullMessage();
     void hostileTextsStayPlain_data();
@@ -242,6 +271,58 @@ void QtDialogsTest::writeQuestionAndFailureMessage()
                                QStringLiteral("“\nEin Ordner im Pfad existiert nicht."));
     QCOMPARE(failure.icon, QMessageBox::Warning);
     QCOMPARE(failure.buttons, QStringList{"OK"});
+}
+
+// A box answered by a key goes once the key is let go: a screen reader has
+// the release before the program, and a box that follows is shown after it
+// (Orca 43 passed over the title and text of one that was there already).
+void QtDialogsTest::boxAnswersOnceItsKeyIsLetGo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("failureFollows");
+    QTest::newRow("Return, Ja: the failure follows") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, Ja: the failure follows") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape, Nein") << int(Qt::Key_Escape) << false;
+}
+
+void QtDialogsTest::boxAnswersOnceItsKeyIsLetGo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, failureFollows);
+    QtDialogs dialogs{kApplicationTitle};
+    Wap wap(dialogs);
+    wap.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wap));
+    QTemporaryDir dir;
+    wap.Text1()->setText(dir.filePath(QStringLiteral("missing/index.wml")));
+
+    QStringList log;
+    QPointer<QWidget> question;
+    QString failureTitle;
+    whenModalOpens([&](QWidget *modal) {
+        question = modal;
+        new BoxLog(log, modal);
+        if (failureFollows) {
+            whenModalOpens([&](QWidget *next) {
+                log << QStringLiteral("next box");
+                failureTitle = next->windowTitle();
+                press(next, QStringLiteral("OK"));
+            });
+        }
+        // As a keyboard sends it: down, then up.
+        QTest::keyPress(modal->windowHandle(), Qt::Key(key));
+        QTest::keyRelease(modal->windowHandle(), Qt::Key(key));
+    });
+    QTest::mouseClick(wap.button(Button::Command13), Qt::LeftButton);
+    QTRY_VERIFY(!question);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    const QString order = log.join(QStringLiteral(", "));
+    QVERIFY2(log.contains(QStringLiteral("release")), qPrintable(order));
+    QVERIFY2(log.indexOf(QStringLiteral("release")) < log.indexOf(QStringLiteral("hidden")), qPrintable(order));
+    QCOMPARE(failureTitle, failureFollows ? QStringLiteral("KELF") : QString());
+    QCOMPARE(log.contains(QStringLiteral("next box")), failureFollows);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing/index.wml"))));
 }
 
 void QtDialogsTest::longPathWrapsInTheFailureMessage()

@@ -9,14 +9,19 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <string>
@@ -173,12 +178,87 @@ private:
 };
 #endif
 
+// A box answered by Return, Enter or Escape closes as the key goes down,
+// and the key's release then goes to the window that comes next. Screen
+// readers get every key before the program; Orca 43, given a key while no
+// window of the program is active to it (the box has just gone), asks the
+// program which window is and takes that one as presented. A box that
+// follows right away (the write's failure after its question) is that
+// window by then, and its own activation, which Orca reaches later, is
+// then passed over: its title and text are never said. So these keys
+// answer a box once they are let go: the release reaches the box's window
+// only after the screen reader has had it. Should it never come (the key
+// let go elsewhere), the key answers after a second.
+class AnsweredOnRelease : public QMessageBox {
+public:
+    template <typename... Args>
+    explicit AnsweredOnRelease(Args &&...args) : QMessageBox(std::forward<Args>(args)...)
+    {
+        deadline_.setSingleShot(true);
+        deadline_.setInterval(1000);
+        connect(&deadline_, &QTimer::timeout, this, &AnsweredOnRelease::answer);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (replaying_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease) || watched != windowHandle())
+            return QMessageBox::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyPress) {
+            if (!answers(key->key()) || (!held_ && key->isAutoRepeat()))
+                return false;
+            // Held down, the key repeats; it answers once.
+            if (!held_)
+                hold(*key);
+            return true;
+        }
+        if (held_ && !key->isAutoRepeat() && key->key() == held_->key())
+            answer();
+        return false;
+    }
+
+private:
+    static bool answers(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+    void hold(const QKeyEvent &key)
+    {
+        held_.reset(key.clone());
+        deadline_.start();
+    }
+
+    void answer()
+    {
+        deadline_.stop();
+        if (!held_)
+            return;
+        const std::unique_ptr<QKeyEvent> press = std::move(held_);
+        if (QWindow *window = windowHandle()) {
+            replaying_ = true;
+            QCoreApplication::sendEvent(window, press.get());
+            replaying_ = false;
+        }
+    }
+
+    std::unique_ptr<QKeyEvent> held_;
+    QTimer deadline_;
+    bool replaying_ = false;
+};
+
 } // namespace
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &text, const QString &title, Answer byDefault)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    AnsweredOnRelease box(QMessageBox::NoIcon, title.isEmpty() ? applicationTitle_ : title, text,
+                          QMessageBox::Yes | QMessageBox::No, parent);
     // Texts quote paths and files that may come from anyone: shown as they
     // are, never read as markup (an <img> in a file name would be loaded).
     box.setTextFormat(Qt::PlainText);
@@ -192,8 +272,8 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text, const QString 
     // The text stays as given, with no invisible break marks in a path: a
     // user may copy it from the box. A path too wide for the box is wrapped
     // anywhere by QMessageBox itself.
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok, parent);
+    AnsweredOnRelease box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                          title.isEmpty() ? applicationTitle_ : title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
