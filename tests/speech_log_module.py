@@ -61,6 +61,13 @@ def main():
             lines.append(line[1:] if line.startswith("..") else line)
         sys.exit(0)
 
+    # Commands that bring a block of settings, none of which matters for a
+    # file: the replies before and after the block.
+    settings = {
+        "SET": ("203 OK RECEIVING SETTINGS", "203 OK SETTINGS RECEIVED"),
+        "AUDIO": ("207 OK RECEIVING AUDIO SETTINGS", "203 OK AUDIO INITIALIZED"),
+        "LOGLEVEL": ("207 OK RECEIVING LOGLEVEL SETTINGS", "203 OK LOG LEVEL SET"),
+    }
     for raw in commands:
         command = raw.decode("utf-8", "backslashreplace").rstrip("\n")
         if command == "INIT":
@@ -73,18 +80,11 @@ def main():
                 spoken.write(text_of(data, command) + "\n")
                 spoken.flush()
             reply("702 END")
-        elif command == "SET":
-            reply("203 OK RECEIVING SETTINGS")
+        elif command in settings:
+            receiving, received = settings[command]
+            reply(receiving)
             block()
-            reply("203 OK SETTINGS RECEIVED")
-        elif command == "AUDIO":
-            reply("207 OK RECEIVING AUDIO SETTINGS")
-            block()
-            reply("203 OK AUDIO INITIALIZED")
-        elif command == "LOGLEVEL":
-            reply("207 OK RECEIVING LOGLEVEL SETTINGS")
-            block()
-            reply("203 OK LOG LEVEL SET")
+            reply(received)
         elif command == "LIST VOICES":
             reply("200-de\tde\tnone", "200-en\ten\tnone", "200 OK VOICE LIST SENT")
         elif command.startswith("DEBUG"):
