@@ -84,7 +84,10 @@ public:
     // tests/atspi_run.sh provides. Empty when it does; else why not.
     static QByteArray whyUnheard()
     {
-        if (QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+        // The bridge comes up once, if at all: only the first test waits.
+        static bool waited = false;
+        const int timeout = std::exchange(waited, true) ? 0 : 5000;
+        if (QAccessible::isActive() || QTest::qWaitFor([] { return QAccessible::isActive(); }, timeout))
             return {};
         if (qEnvironmentVariableIsSet("KELF_NO_ATSPI"))
             return qgetenv("KELF_NO_ATSPI");
