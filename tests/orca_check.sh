@@ -484,25 +484,13 @@ press shift+F10
 expect '^(Rückgängig|Undo)' "Shift+F10 opens the line menu, heard on its first entry"
 press f
 expect 'Zeile 1, fett' "the access key F applies, and the line is heard with its new name"
-# After a key that closed the line menu the window itself is not heard,
-# with one exception. Orca 48 takes the keys beside the program rather
-# than before it (Orca 43 gets each one from Qt first): when Qt has closed
-# the menu before Orca looks at the key, Orca finds the menu's window gone,
-# takes the main window for the active one and, the focus not being in it,
-# names it, to stop that a few milliseconds later for the key's own echo
-# (in most runs on Debian 13, after F and after Escape alike; Orca's debug
-# output shows it). That is Orca's own doing: told there, not failed; from
-# Orca 43 it is refused.
+# After a key that closed the line menu the window itself is not heard.
+# Orca 48 takes the keys beside the program rather than before it (Orca 43
+# gets each one from Qt first): had Qt closed the menu before Orca looked
+# at the key, Orca would find the menu's window gone and name the main
+# one; the menu's closing keys act once they are let go for that.
 window_not_heard() {
-  if [ "$orca_version" -ge 48 ]; then
-    quiet
-    if grep -Eqi -- 'Rahmen|frame' <<<"$since"; then
-      echo "known: [$SECONDS s] $1: Orca $orca_version named the window:"
-      sed 's/^/  | /' <<<"$since"
-    fi
-  else
-    refuse 'Rahmen|frame' "$1: the window itself is not heard"
-  fi
+  refuse 'Rahmen|frame' "$1: the window itself is not heard"
 }
 window_not_heard "the access key F"
 press Insert+f

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -63,6 +64,8 @@ private slots:
     void entryDisabledWhileNothingWaits_data();
     void entryDisabledWhileNothingWaits();
     void entrySaysEveryChange();
+    void menuKeysActOnceLetGo_data();
+    void menuKeysActOnceLetGo();
     void onlyTheLeftButtonsDoubleClickFormats_data();
     void onlyTheLeftButtonsDoubleClickFormats();
     void middleClickStillPastesTheSelection();
@@ -240,6 +243,57 @@ void KeyboardFormatsTest::entrySaysEveryChange()
     QVERIFY(closed(menu));
     QVERIFY(!wap.Display(2)->font().bold());
     QCOMPARE(wap.page().alignment(2), Alignment::Left);
+}
+
+// A key that closes the menu closes it once it is let go, not as it goes
+// down: a screen reader that looks at the key beside the program (Orca 48)
+// then still finds the menu's window, and does not name the main one. Held
+// down, the key repeats; it acts once.
+void KeyboardFormatsTest::menuKeysActOnceLetGo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("applies");
+    QTest::newRow("F, the access key: applies") << int(Qt::Key_F) << true;
+    QTest::newRow("Return on the entry: applies") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape: closes") << int(Qt::Key_Escape) << false;
+}
+
+void KeyboardFormatsTest::menuKeysActOnceLetGo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, applies);
+    test::MainWindow w;
+    QVERIFY(w.showAndActivate());
+    Wap &wap = *w.wap;
+    QVERIFY(tabTo(wap.Display(0)));
+    test::type(QStringLiteral("Tastatur"));
+    QVERIFY(tabTo(wap.button(Button::Command1)));
+    QTest::keyClick(wap.button(Button::Command1), Qt::Key_Space);
+    QVERIFY(tabTo(wap.Display(0)));
+    QMenu *menu = openMenu(wap.Display(0), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY2(menu, "no context menu opened");
+    QAction *apply = applyEntry(menu);
+    QVERIFY(apply);
+    // Opened by a key, it first stands on its first entry.
+    QTRY_VERIFY(menu->activeAction());
+    if (key == Qt::Key_Return)
+        QVERIFY(arrowTo(menu, apply));
+    QSignalSpy chosen(apply, &QAction::triggered);
+
+    QTest::keyPress(menu, Qt::Key(key));
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(QLatin1Char(QTest::keyToAscii(Qt::Key(key)))),
+                     true);
+    QApplication::sendEvent(menu, &repeat);
+    QApplication::processEvents();
+    QVERIFY2(QApplication::activePopupWidget() == menu, "the menu went as the key went down");
+    QVERIFY(!wap.Display(0)->font().bold());
+    QCOMPARE(chosen.count(), 0);
+
+    QTest::keyRelease(menu, Qt::Key(key));
+    QVERIFY(closed(menu));
+    QCOMPARE(chosen.count(), applies ? 1 : 0);
+    QCOMPARE(wap.Display(0)->font().bold(), applies);
+    QCOMPARE(wap.page().format(0).bold, applies);
 }
 
 void KeyboardFormatsTest::onlyTheLeftButtonsDoubleClickFormats_data()

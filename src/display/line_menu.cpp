@@ -6,8 +6,10 @@
 #include "display/phone_page.h"
 #include "faces/format_words.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/key_release.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProxyStyle>
@@ -97,6 +99,16 @@ void popUpLineMenu(FormatCommands &formats, const PhonePage &page, int index, co
             menu->setStyle(style);
         }
     }
+    // A key that closes the menu does so as it goes down. Orca 48 looks at
+    // each key beside the program, not before it: finding the menu's window
+    // gone, it takes the main window for the active one and names it. The
+    // keys that close the menu act once they are let go, when Orca has had
+    // them: the apply entry's access key, Escape, Return and Enter.
+    const int accessKey = QKeySequence::mnemonic(apply->text())[0].key();
+    new ActsOnRelease(menu, [apply, accessKey](int key) {
+        return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+               (key == accessKey && apply->isEnabled());
+    });
     menu->popup(globalPos);
     // Opened by a key, the menu starts on its first entry, as menus do that
     // keys open: a screen reader hears the menu and where it stands.

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: The KELF developers
 #include "toolkit/dialogs.h"
 
+#include "toolkit/key_release.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,19 +11,16 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 #ifdef Q_OS_WIN
 #include <string>
@@ -187,70 +186,22 @@ private:
 // window by then, and its own activation, which Orca reaches later, is
 // then passed over: its title and text are never said. So these keys
 // answer a box once they are let go: the release reaches the box's window
-// only after the screen reader has had it. Should it never come (the key
-// let go elsewhere), the key answers after a second.
+// only after the screen reader has had it.
 class AnsweredOnRelease : public QMessageBox {
 public:
-    template <typename... Args>
-    explicit AnsweredOnRelease(Args &&...args) : QMessageBox(std::forward<Args>(args)...)
-    {
-        deadline_.setSingleShot(true);
-        deadline_.setInterval(1000);
-        connect(&deadline_, &QTimer::timeout, this, &AnsweredOnRelease::answer);
-    }
+    using QMessageBox::QMessageBox;
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        if (QWindow *window = windowHandle())
-            window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (replaying_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease) || watched != windowHandle())
-            return QMessageBox::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (type == QEvent::KeyPress) {
-            if (!answers(key->key()) || (!held_ && key->isAutoRepeat()))
-                return false;
-            // Held down, the key repeats; it answers once.
-            if (!held_)
-                hold(*key);
-            return true;
-        }
-        if (held_ && !key->isAutoRepeat() && key->key() == held_->key())
-            answer();
-        return false;
+        if (QWindow *window = windowHandle(); window && !held_)
+            held_ = new ActsOnRelease(
+                window, [](int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; });
     }
 
 private:
-    static bool answers(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
-
-    void hold(const QKeyEvent &key)
-    {
-        held_.reset(key.clone());
-        deadline_.start();
-    }
-
-    void answer()
-    {
-        deadline_.stop();
-        if (!held_)
-            return;
-        const std::unique_ptr<QKeyEvent> press = std::move(held_);
-        if (QWindow *window = windowHandle()) {
-            replaying_ = true;
-            QCoreApplication::sendEvent(window, press.get());
-            replaying_ = false;
-        }
-    }
-
-    std::unique_ptr<QKeyEvent> held_;
-    QTimer deadline_;
-    bool replaying_ = false;
+    QPointer<ActsOnRelease> held_;
 };
 
 } // namespace
