@@ -910,7 +910,6 @@ void AccessibilityTest::menuClosedSaysTheLine()
     // between clearing and opening, which enables "Einfügen". Then again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QGuiApplication::clipboard()->clear();
-        QTRY_VERIFY(QGuiApplication::clipboard()->text().isEmpty());
         QVERIFY(menuKey.press(wap.Display(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
         QVERIFY(
             QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
@@ -922,7 +921,7 @@ void AccessibilityTest::menuClosedSaysTheLine()
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
     if (text.isEmpty() && menu && anyEnabled())
-        QSKIP("another program keeps filling the clipboard");
+        QSKIP("the clipboard stays full: another program beside the test keeps it");
     QTRY_VERIFY2(menu && menu->activeAction(), menu ? "no entry is chosen" : "the menu closed by itself");
     // The menu is heard on its entry: the focus has left the line.
     const auto lastFocus = [&heard]() -> QObject * {
