@@ -46,6 +46,8 @@ await() {
     sleep 0.1
   done
   echo "FAIL: no $what within 60 s"
+  [ ! -s "$work/out" ] || { echo "the program's output:"; tail -n 20 "$work/out"; }
+  [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || echo "the program has ended"
   exit 1
 }
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
