@@ -54,6 +54,22 @@ bool closed(QMenu *)
     return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
 }
 
+// As a user without a mouse: types into the line, Tab to the format button,
+// Space marks it, Tab back, and the line's menu opened by a key; the menu,
+// or nullptr where a step failed.
+QMenu *markAndOpenMenu(Wap &wap, int line, Button button, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!tabTo(wap.Display(line)))
+        return nullptr;
+    test::type(QStringLiteral("Tastatur"));
+    if (!tabTo(wap.button(button)))
+        return nullptr;
+    QTest::keyClick(wap.button(button), Qt::Key_Space);
+    if (!tabTo(wap.Display(line)))
+        return nullptr;
+    return openMenu(wap.Display(line), key, modifiers);
+}
+
 } // namespace
 
 class KeyboardFormatsTest : public QObject {
@@ -113,13 +129,7 @@ void KeyboardFormatsTest::applyFromTheMenu()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QVERIFY(tabTo(wap.Display(line)));
-    test::type(QStringLiteral("Tastatur"));
-    QVERIFY(tabTo(wap.button(button)));
-    QTest::keyClick(wap.button(button), Qt::Key_Space);
-    QVERIFY(tabTo(wap.Display(line)));
-
-    QMenu *menu = openMenu(wap.Display(line), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QMenu *menu = markAndOpenMenu(wap, line, button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY2(menu, "no context menu opened");
     QAction *apply = applyEntry(menu);
     QVERIFY(apply);
@@ -265,12 +275,7 @@ void KeyboardFormatsTest::menuKeysActOnceLetGo()
     test::MainWindow w;
     QVERIFY(w.showAndActivate());
     Wap &wap = *w.wap;
-    QVERIFY(tabTo(wap.Display(0)));
-    test::type(QStringLiteral("Tastatur"));
-    QVERIFY(tabTo(wap.button(Button::Command1)));
-    QTest::keyClick(wap.button(Button::Command1), Qt::Key_Space);
-    QVERIFY(tabTo(wap.Display(0)));
-    QMenu *menu = openMenu(wap.Display(0), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = markAndOpenMenu(wap, 0, Button::Command1, Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY2(menu, "no context menu opened");
     QAction *apply = applyEntry(menu);
     QVERIFY(apply);
